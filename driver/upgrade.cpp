@@ -1,0 +1,121 @@
+#include "driver/upgrade.h"
+
+#include <cerrno>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "arbdb/ladder.h"
+#include "db/library.h"
+
+namespace {
+
+const char* const kMainDatabaseFile = "velmodb.dat";
+const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
+const int kOpenExisting = 2;
+const int kOpenOrCreate = 6;
+const int kDefaultVersion = 11;
+
+// Opens with mode 2 and, when that fails, once more with mode 6 on the same
+// object; the second result is not examined.
+void OpenWithFallback(Database* database, const char* path) {
+    if (database->Open(path, 1, kOpenExisting) != 0) database->Open(path, 1, kOpenOrCreate);
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+bool ParseStartVersion(const std::string& text, int& version) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    size_t digits = begin;
+    if (digits < end && (text[digits] == '+' || text[digits] == '-')) ++digits;
+    if (digits == end) return false;
+    for (size_t i = digits; i < end; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    std::string number = text.substr(begin, end - begin);
+    errno = 0;
+    long long value = std::strtoll(number.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    version = static_cast<int>(value);
+    return true;
+}
+
+int QueryStoredVersion(Database* mainDatabase) {
+    RecordSet* rows = nullptr;
+    mainDatabase->Query("select dbversion,productver from verinfo;", &rows);
+    if (!rows) return kDefaultVersion;
+    if (rows->IsEof()) {
+        rows->Release();
+        return kDefaultVersion;
+    }
+    int version = rows->GetInt(0);
+    const char* product = rows->GetString(1);
+    std::printf("dbversion: %d, product version: %s", version, product ? product : "");
+    rows->Release();
+    return version;
+}
+
+int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
+    DatabaseHandles handles;
+    handles.main = factory();
+    if (!handles.main) {
+        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
+        return kExitNoLibrary;
+    }
+    OpenWithFallback(handles.main, kMainDatabaseFile);
+    handles.arbitrage = factory();
+    if (!handles.arbitrage) {
+        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
+        handles.main->Close();
+        return kExitNoLibrary;
+    }
+    OpenWithFallback(handles.arbitrage, kArbitrageDatabaseFile);
+
+    if (!hasStartVersion) startVersion = QueryStoredVersion(handles.main);
+    RunMainLadder(startVersion, handles, pause);
+
+    // The arbitrage ladder works on a fresh object that must open the file as
+    // it stands; the second object is not used again.
+    Database* arbitrage = factory();
+    if (!arbitrage) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
+        handles.main->Close();
+        return kExitNoLibrary;
+    }
+    handles.arbitrage = arbitrage;
+    if (handles.arbitrage->Open(kArbitrageDatabaseFile, 1, kOpenExisting) == 0)
+        RunArbitrageLadder(handles);
+
+    handles.main->Close();
+    handles.arbitrage->Close();
+    std::fflush(stdout);
+    return kExitOk;
+}
+
+int UpgradeMain(int argc, char** argv, PauseFn pause) {
+    bool hasStartVersion = false;
+    int startVersion = 0;
+    if (argc == 2) {
+        if (!ParseStartVersion(argv[1], startVersion)) {
+            std::fprintf(stderr,
+                         "dbupgrade: bad starting version \"%s\": expected a whole decimal number "
+                         "from %d to %d\n",
+                         argv[1], INT_MIN, INT_MAX);
+            return kExitBadArgument;
+        }
+        hasStartVersion = true;
+    }
+    std::string error;
+    CreateVelmoDBFn factory = LoadDatabaseFactory(error);
+    if (!factory) {
+        std::fprintf(stderr, "dbupgrade: %s\n", error.c_str());
+        return kExitNoLibrary;
+    }
+    return RunUpgrade(factory, hasStartVersion, startVersion, pause);
+}

@@ -1,0 +1,31 @@
+// The tool's run sequence.
+#ifndef DRIVER_UPGRADE_H
+#define DRIVER_UPGRADE_H
+
+#include <string>
+
+#include "db/velmodb.h"
+#include "maindb/ladder.h"
+
+const int kExitOk = 0;
+const int kExitNoLibrary = 1;
+const int kExitBadArgument = 2;
+
+// Reads a starting-version argument: a whole decimal integer in the signed
+// 32-bit range, optionally signed, white space around it allowed.
+bool ParseStartVersion(const std::string& text, int& version);
+
+// The stored version of the main database, printing the version line; 11 when
+// there is no record.
+int QueryStoredVersion(Database* mainDatabase);
+
+// Runs the whole upgrade with the given factory: opens both databases, runs
+// the main ladder from `startVersion` (or the stored version when
+// `hasStartVersion` is false), then the arbitrage ladder. Returns the exit
+// code.
+int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause);
+
+// The entry point's work: argument check, library load, RunUpgrade.
+int UpgradeMain(int argc, char** argv, PauseFn pause);
+
+#endif

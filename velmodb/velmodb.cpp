@@ -1,0 +1,281 @@
+// Stand-in for the terminal's database library, backed by SQLite.
+//
+// It hands out objects with the same table of operations as the real library
+// (db/velmodb.h). Default SQLite settings are kept (rollback journal, full
+// sync, no WAL) so the files stay in the format the terminal reads.
+//
+// Two opt-in aids, both read from the environment once per process:
+//   VELMODB_TRACE=FILE   append one line per Execute and Query:
+//                        "<database>\t<E|Q>\t<result>\t<statement>", with tab,
+//                        newline and backslash in the statement escaped.
+//   VELMODB_FAULTS=SPEC  make chosen calls fail (see ParseFaults below).
+#include "db/velmodb.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#define VELMODB_EXPORT extern "C" __declspec(dllexport)
+#else
+#define VELMODB_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+const int kFailed = 1;
+const int kInjectedFailure = 99;
+
+// Fault specification: entries separated by newlines; each entry is one of
+//   exec#N        the Nth Execute of the process fails (1-based)
+//   query#N       the Nth Query of the process fails (1-based)
+//   sql~TEXT      every Execute or Query whose statement contains TEXT fails
+//   exec~TEXT     every Execute whose statement contains TEXT fails
+//   query~TEXT    every Query whose statement contains TEXT fails
+//   open=PATH     every Open of PATH (as passed to Open) fails
+// A statement is not sent to the engine when it is made to fail.
+struct Faults {
+    std::vector<long> execNumbers;
+    std::vector<long> queryNumbers;
+    std::vector<std::string> sqlTexts;
+    std::vector<std::string> execTexts;
+    std::vector<std::string> queryTexts;
+    std::vector<std::string> openPaths;
+};
+
+struct ProcessState {
+    bool loaded = false;
+    Faults faults;
+    std::FILE* trace = nullptr;
+    long executeCount = 0;
+    long queryCount = 0;
+};
+
+void ParseFaults(const char* spec, Faults& faults) {
+    std::string all(spec);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string entry = all.substr(start, end - start);
+        if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+        start = end + 1;
+        if (entry.empty()) continue;
+        auto afterPrefix = [&entry](const char* prefix, std::string& rest) {
+            size_t n = std::strlen(prefix);
+            if (entry.compare(0, n, prefix) != 0) return false;
+            rest = entry.substr(n);
+            return true;
+        };
+        std::string rest;
+        if (afterPrefix("exec#", rest)) {
+            faults.execNumbers.push_back(std::strtol(rest.c_str(), nullptr, 10));
+        } else if (afterPrefix("query#", rest)) {
+            faults.queryNumbers.push_back(std::strtol(rest.c_str(), nullptr, 10));
+        } else if (afterPrefix("sql~", rest)) {
+            faults.sqlTexts.push_back(rest);
+        } else if (afterPrefix("exec~", rest)) {
+            faults.execTexts.push_back(rest);
+        } else if (afterPrefix("query~", rest)) {
+            faults.queryTexts.push_back(rest);
+        } else if (afterPrefix("open=", rest)) {
+            faults.openPaths.push_back(rest);
+        } else {
+            std::fprintf(stderr, "velmodb: ignoring unknown VELMODB_FAULTS entry: %s\n",
+                         entry.c_str());
+        }
+    }
+}
+
+ProcessState& State() {
+    static ProcessState state;
+    if (!state.loaded) {
+        state.loaded = true;
+        if (const char* spec = std::getenv("VELMODB_FAULTS")) ParseFaults(spec, state.faults);
+        if (const char* path = std::getenv("VELMODB_TRACE")) {
+            if (*path) {
+                state.trace = std::fopen(path, "ab");
+                if (!state.trace)
+                    std::fprintf(stderr, "velmodb: cannot open trace file %s\n", path);
+            }
+        }
+    }
+    return state;
+}
+
+bool ContainsAny(const std::vector<std::string>& texts, const char* sql) {
+    for (const std::string& text : texts)
+        if (std::strstr(sql, text.c_str()) != nullptr) return true;
+    return false;
+}
+
+bool HasNumber(const std::vector<long>& numbers, long n) {
+    for (long number : numbers)
+        if (number == n) return true;
+    return false;
+}
+
+void Trace(const std::string& database, char kind, int result, const char* sql) {
+    std::FILE* trace = State().trace;
+    if (!trace) return;
+    std::string line = database;
+    line += '\t';
+    line += kind;
+    line += '\t';
+    line += std::to_string(result);
+    line += '\t';
+    for (const char* p = sql; *p; ++p) {
+        switch (*p) {
+            case '\t': line += "\\t"; break;
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            case '\\': line += "\\\\"; break;
+            default: line += *p;
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), trace);
+    std::fflush(trace);
+}
+
+class SqliteRecordSet final : public RecordSet {
+public:
+    explicit SqliteRecordSet(sqlite3_stmt* statement, bool onRow)
+        : statement_(statement), onRow_(onRow) {}
+
+    int Reserved0() override { return -1; }
+    int Reserved1() override { return -1; }
+    bool IsEof() override { return !onRow_; }
+
+    int GetInt(int column) override {
+        if (!Readable(column)) return 0;
+        return sqlite3_column_int(statement_, column);
+    }
+
+    const char* GetString(int column) override {
+        if (!Readable(column)) return "";
+        return reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    }
+
+    double GetDouble(int column) override {
+        if (!Readable(column)) return 0.0;
+        return sqlite3_column_double(statement_, column);
+    }
+
+    int Reserved2() override { return -1; }
+
+    void MoveNext() override {
+        if (!onRow_) return;
+        onRow_ = sqlite3_step(statement_) == SQLITE_ROW;
+    }
+
+    void Release() override {
+        sqlite3_finalize(statement_);
+        delete this;
+    }
+
+private:
+    bool Readable(int column) const {
+        return onRow_ && column >= 0 && column < sqlite3_column_count(statement_);
+    }
+
+    sqlite3_stmt* statement_;
+    bool onRow_;
+};
+
+class SqliteDatabase final : public Database {
+public:
+    int Open(const char* path, int /*flags*/, int mode) override {
+        CloseHandle();
+        name_ = path ? path : "";
+        if (!path || ContainsAny(State().faults.openPaths, path)) return kFailed;
+        sqlite3* handle = nullptr;
+        int rc = sqlite3_open_v2(path, &handle, mode, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(handle);
+            return rc;
+        }
+        // sqlite3_open_v2 succeeds on any file without reading it; reading the
+        // schema proves the file is a database.
+        rc = sqlite3_exec(handle, "select count(*) from sqlite_master;", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(handle);
+            return rc;
+        }
+        db_ = handle;
+        return 0;
+    }
+
+    int Reserved0() override { return -1; }
+    int Reserved1() override { return -1; }
+
+    int Execute(const char* sql) override {
+        ProcessState& state = State();
+        long number = ++state.executeCount;
+        if (!sql) return kFailed;
+        int rc;
+        if (HasNumber(state.faults.execNumbers, number) ||
+            ContainsAny(state.faults.sqlTexts, sql) || ContainsAny(state.faults.execTexts, sql)) {
+            rc = kInjectedFailure;
+        } else if (!db_) {
+            rc = SQLITE_MISUSE;
+        } else {
+            rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        }
+        Trace(name_, 'E', rc, sql);
+        return rc;
+    }
+
+    int Query(const char* sql, RecordSet** out) override {
+        ProcessState& state = State();
+        long number = ++state.queryCount;
+        if (!out) return kFailed;
+        *out = nullptr;
+        if (!sql) return kFailed;
+        int rc = RunQuery(state, number, sql, out);
+        Trace(name_, 'Q', rc, sql);
+        return rc;
+    }
+
+    int Reserved2() override { return -1; }
+    int Reserved3() override { return -1; }
+    int Reserved4() override { return -1; }
+    int Reserved5() override { return -1; }
+
+    void Close() override { CloseHandle(); }
+
+private:
+    int RunQuery(ProcessState& state, long number, const char* sql, RecordSet** out) {
+        if (HasNumber(state.faults.queryNumbers, number) ||
+            ContainsAny(state.faults.sqlTexts, sql) || ContainsAny(state.faults.queryTexts, sql))
+            return kInjectedFailure;
+        if (!db_) return SQLITE_MISUSE;
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        if (!statement) return SQLITE_MISUSE;  // empty text or only a comment
+        rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            sqlite3_finalize(statement);
+            return rc;
+        }
+        *out = new SqliteRecordSet(statement, rc == SQLITE_ROW);
+        return 0;
+    }
+
+    void CloseHandle() {
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string name_;
+};
+
+}  // namespace
+
+VELMODB_EXPORT Database* CreateVelmoDB() { return new SqliteDatabase(); }
