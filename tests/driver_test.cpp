@@ -1,0 +1,90 @@
+// The run sequence as users meet it: arguments, the version line, the
+// all-fail run and a missing library.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "driver/upgrade.h"
+#include "support/test_support.h"
+
+namespace {
+
+const std::string kNotice = "软件正在操作,请勿关闭!\n";
+
+TEST(StartVersionArgument, AcceptsWholeDecimalNumbersInRange) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"5", 5},        {"-3", -3},         {"+7", 7},           {" 150 ", 150},
+                 {"\t0\n", 0},    {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+                 {"00187", 187}};
+    for (const Case& c : cases) {
+        int value = 12345;
+        EXPECT_TRUE(ParseStartVersion(c.text, value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(StartVersionArgument, RejectsEverythingElse) {
+    for (const char* text : {"abc", "150abc", "", "   ", "-", "+", "1 2", "2147483648",
+                             "-2147483649", "99999999999", "1.5", "0x10", "--1"}) {
+        int value = 12345;
+        EXPECT_FALSE(ParseStartVersion(text, value)) << '"' << text << '"';
+        EXPECT_EQ(value, 12345) << text;
+    }
+}
+
+TEST(DriverRun, BadArgumentTouchesNoDatabaseAndExitsTwo) {
+    ScratchDir dir;
+    ExecSql(dir.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);"
+                                     "insert into verinfo values(150,'X');");
+    std::string before = ReadFile(dir.File("velmodb.dat"));
+    for (const char* argument : {"abc", "150abc", "", "99999999999"}) {
+        ToolRun run = RunTool(dir.path(), {argument});
+        EXPECT_EQ(run.exitCode, 2) << argument;
+        EXPECT_EQ(run.out, "") << argument;
+        EXPECT_NE(run.err.find("starting version"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("NewArbitrage.dat")));
+}
+
+TEST(DriverRun, StampAtTargetAndNoneAboveIt) {
+    ScratchDir dir;
+    mkdir(dir.File("velmodb.dat").c_str(), 0755);
+    mkdir(dir.File("NewArbitrage.dat").c_str(), 0755);
+    ToolRun at = RunTool(dir.path(), {"187"});
+    EXPECT_EQ(at.exitCode, 0);
+    EXPECT_EQ(at.out, kNotice + "Save db version fail.Execute Finished!");
+    ToolRun above = RunTool(dir.path(), {"188"});
+    EXPECT_EQ(above.exitCode, 0);
+    EXPECT_EQ(above.out, kNotice + "Execute Finished!");
+}
+
+TEST(DriverRun, StoredVersionLineRunsIntoTheNotice) {
+    ScratchDir dir;
+    ExecSql(dir.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);"
+                                     "insert into verinfo values(190,'X');");
+    ToolRun run = RunTool(dir.path(), {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("dbversion: 190, product version: X" + kNotice, 0), 0u) << run.out;
+    // A newer database keeps its version.
+    EXPECT_EQ(QuerySql(dir.File("velmodb.dat"), "select dbversion from verinfo;"), "190");
+}
+
+TEST(DriverRun, MissingLibraryExitsOneWithAReason) {
+    ScratchDir dir;
+    std::string lonely = dir.File("dbupgrade-alone");
+    std::filesystem::copy_file(DBUPGRADE_BINARY, lonely);
+    std::string command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH= '" + lonely +
+                          "' 187 >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(dir.File("err.txt")).find("libvelmodb.so"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("out.txt")), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("velmodb.dat")));
+}
+
+}  // namespace

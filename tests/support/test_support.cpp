@@ -1,0 +1,107 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dbupgrade-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    if (!made) ADD_FAILURE() << "mkdtemp failed";
+    path_ = made ? made : "";
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+void ExecSql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK) << file;
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message << "\nin: " << sql.substr(0, 400);
+}
+
+std::string QuerySql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file;
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in: " << sql;
+        sqlite3_close(db);
+        return out;
+    }
+    bool first = true;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (!first) out += '\n';
+        first = false;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            if (i) out += '|';
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            out += text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return out;
+}
+
+Database* OpenDatabase(const std::string& file) {
+    Database* db = CreateVelmoDB();
+    EXPECT_EQ(db->Open(file.c_str(), 1, 6), 0) << file;
+    return db;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env) {
+    ToolRun run;
+    std::string outFile = dir + "/.tool-stdout";
+    std::string errFile = dir + "/.tool-stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        FILE* out = std::freopen(outFile.c_str(), "wb", stdout);
+        FILE* err = std::freopen(errFile.c_str(), "wb", stderr);
+        if (!out || !err) _exit(127);
+        for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(DBUPGRADE_BINARY));
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(DBUPGRADE_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadFile(outFile);
+    run.err = ReadFile(errFile);
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    return run;
+}

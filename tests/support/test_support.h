@@ -1,0 +1,52 @@
+// Shared test helpers: scratch directories, direct SQLite access to fixture
+// files, the stand-in library's objects, and runs of the built tool.
+#ifndef TESTS_SUPPORT_TEST_SUPPORT_H
+#define TESTS_SUPPORT_TEST_SUPPORT_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/velmodb.h"
+
+extern "C" Database* CreateVelmoDB();
+
+// A fresh directory under the system's temporary directory, removed with its
+// contents when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Runs SQL on a database file straight through SQLite (creating it when
+// missing); fails the current test on an error.
+void ExecSql(const std::string& file, const std::string& sql);
+// Rows of a query, each column as text ("NULL" for NULL), columns joined by
+// '|', rows by '\n'.
+std::string QuerySql(const std::string& file, const std::string& sql);
+
+// A stand-in Database object opened (mode 6) on a file.
+Database* OpenDatabase(const std::string& file);
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;  // GBK bytes as printed
+    std::string err;
+};
+
+// Runs build/dbupgrade in `dir` with the given arguments and extra
+// environment entries ("NAME=value"); the tool finds its library beside it.
+ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {});
+
+std::string ReadFile(const std::string& path);
+
+#endif
