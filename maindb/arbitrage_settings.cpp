@@ -1,0 +1,152 @@
+// Step 145: every arbitrage combination gets its own copy of the trading
+// settings that used to live per strategy name in arset, and its slippage
+// from the slippage and price tick of its legs.
+//
+// A rejected statement inside these conversions is skipped: rolling back would
+// throw away every row already written inside the open transaction, and the
+// rows after it would then run outside any transaction. The closing commit
+// keeps what went through.
+#include <string>
+#include <vector>
+
+#include "ladder/runner.h"
+#include "ladder/sql_text.h"
+#include "maindb/conversions.h"
+
+namespace {
+
+// Runs `query`, then `action` on each of its rows between Begin and Commit.
+// Returns the number of rows met; a query that fails or gives no record set
+// meets none and sends no transaction statement.
+template <typename Action>
+int ForEachRow(Database* database, const std::string& query, Action action) {
+    RecordSet* rows = QueryRows(database, query);
+    if (!rows) return 0;
+    ExecuteQuietly(database, kBeginTransaction);
+    int count = 0;
+    while (!rows->IsEof()) {
+        action(rows);
+        ++count;
+        rows->MoveNext();
+    }
+    rows->Release();
+    ExecuteQuietly(database, kCommitTransaction);
+    return count;
+}
+
+// Sum over the legs of combination `id` of each leg's slippage times its
+// price tick; 0.0 when the legs cannot be read or have no settings row.
+double LegSlippageTotal(Database* database, int id) {
+    double total = 0.0;
+    RecordSet* legs =
+        QueryRows(database, FormatSql("select ID from TradeContract where ParentId = %d;", id));
+    if (!legs) return total;
+    ExecuteQuietly(database, kBeginTransaction);
+    while (!legs->IsEof()) {
+        RecordSet* prices = QueryRows(
+            database,
+            FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
+                      "CombInstrumentIdentify = %d;",
+                      legs->GetInt(0)));
+        if (prices) {
+            ExecuteQuietly(database, kBeginTransaction);
+            while (!prices->IsEof()) {
+                // PriceTick is a real (0.2, 0.5, ...); reading it as an
+                // integer would make every fractional tick worth nothing.
+                total += prices->GetDouble(1) * prices->GetDouble(0);
+                prices->MoveNext();
+            }
+            prices->Release();
+        }
+        legs->MoveNext();
+        ExecuteQuietly(database, kCommitTransaction);
+    }
+    legs->Release();
+    ExecuteQuietly(database, kCommitTransaction);
+    return total;
+}
+
+}  // namespace
+
+void AddTickNumColumn(const DatabaseHandles& handles) {
+    Database* database = handles.main;
+    int met = ForEachRow(
+        database, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;",
+        [database](RecordSet* rows) {
+            ExecuteQuietly(database,
+                           FormatSql("alter table ArbitrageInstrumentInfo add ticknum integer "
+                                     "default %d;",
+                                     rows->GetInt(1)));
+        });
+    if (met == 0)
+        RunStatement(database, "alter table ArbitrageInstrumentInfo add ticknum integer default 1;",
+                     Message::M1);
+}
+
+void AddSlipColumn(const DatabaseHandles& handles) {
+    Database* database = handles.main;
+    int met = ForEachRow(
+        database, "SELECT ID,VALUE,MEMO FROM SYSTEMCONFIGS where ID = 58;",
+        [database](RecordSet* rows) {
+            ExecuteQuietly(database,
+                           FormatSql("alter table ArbitrageInstrumentInfo add slip double default "
+                                     "%d;",
+                                     rows->GetInt(1)));
+        });
+    if (met == 0)
+        RunStatement(database, "alter table ArbitrageInstrumentInfo add slip double default 3.0;",
+                     Message::M1);
+}
+
+void TransferArbitrageSettings(const DatabaseHandles& handles) {
+    Database* database = handles.main;
+
+    // Settings of each strategy onto the combination of the same name; a
+    // later entry with the same name overwrites an earlier one.
+    ForEachRow(database,
+               "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
+               "SendOrderType from arset;",
+               [database](RecordSet* rows) {
+                   std::string formula = QuoteDoubled(rows->GetString(1));
+                   int tickNum = rows->GetInt(2);
+                   int reorder = rows->GetInt(3);
+                   double slip = rows->GetDouble(4);
+                   int useSlip = rows->GetInt(5);
+                   int aboveSlipMod = rows->GetInt(6);
+                   int ensureAddTick = rows->GetInt(7);
+                   int sendOrderType = rows->GetInt(8);
+                   std::string name = QuoteDoubled(rows->GetString(0));
+                   ExecuteQuietly(
+                       database,
+                       FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
+                                 "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
+                                 "%d,ensureaddtick = %d,SendOrderType = %d where "
+                                 "InstrumentName='%s';",
+                                 formula.c_str(), tickNum, reorder, slip, useSlip, aboveSlipMod,
+                                 ensureAddTick, sendOrderType, name.c_str()));
+               });
+
+    // Every total is computed before the first is written, so each is built
+    // from the slippage values the transfer above left, whatever the order.
+    std::vector<int> ids;
+    ForEachRow(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;",
+               [&ids](RecordSet* rows) { ids.push_back(rows->GetInt(0)); });
+    std::vector<double> totals;
+    totals.reserve(ids.size());
+    for (int id : ids) totals.push_back(LegSlippageTotal(database, id));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ExecuteQuietly(database,
+                       FormatSql("update ArbitrageInstrumentInfo set slip = %lf where "
+                                 "CombInstrumentIdentify=%d;",
+                                 totals[i], ids[i]));
+
+    ForEachRow(database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
+               [database](RecordSet* rows) {
+                   int sendOrderType = rows->GetInt(1);
+                   int id = rows->GetInt(0);
+                   ExecuteQuietly(database,
+                                  FormatSql("update ArbitrageInstrumentInfo set SendOrderType = "
+                                            "%d where CombInstrumentIdentify = %d;",
+                                            sendOrderType, id));
+               });
+}

@@ -1,0 +1,68 @@
+// Step 92: list 117 gains "触发类型" and "触发条件", appended by the step's two
+// column rows; this moves them in front of "委托价格" and shifts that column and
+// everything behind it two places to the right.
+#include <map>
+#include <string>
+
+#include "ladder/runner.h"
+#include "ladder/sql_text.h"
+#include "maindb/conversions.h"
+
+namespace {
+
+const char* const kAnchorTitle = "委托价格";
+
+}  // namespace
+
+void InsertList117TriggerColumns(const DatabaseHandles& handles) {
+    Database* database = handles.main;
+    RecordSet* rows = QueryRows(database, "select name,idx from listcolumns where listid=117;");
+    if (!rows) return;
+
+    // Title -> position of the first row with that title. std::string orders
+    // by char_traits<char>::compare, which compares as unsigned char (memcmp),
+    // so GBK titles come in ascending unsigned byte order, shorter prefix first.
+    std::map<std::string, int> columns;
+    int anchorIndex = -1;
+    bool anchorFound = false;
+    while (!rows->IsEof()) {
+        std::string title = ColumnText(rows, 0);
+        int idx = rows->GetInt(1);
+        columns.emplace(title, idx);
+        // The last row carrying the anchor title wins.
+        if (title == kAnchorTitle) {
+            anchorIndex = idx;
+            anchorFound = true;
+        }
+        rows->MoveNext();
+    }
+    rows->Release();
+
+    // Begin and Commit are sent even when there is no anchor: the bracket is
+    // harmless around no statement, and keeping it makes every successful
+    // query produce the same outer shape, so a run on a list without the
+    // anchor reads like any other in a statement trace.
+    if (!ExecuteQuietly(database, kBeginTransaction)) return;
+
+    // Without the anchor there is nowhere to put the two new columns: shifting
+    // every column and parking them at -1 and 0 would break the list's order,
+    // so they stay where the step appended them. A failed update is skipped
+    // (a rollback here would undo the updates before it and leave the list
+    // half-shifted); the closing commit keeps what went through.
+    if (anchorFound) {
+        for (const auto& entry : columns) {
+            if (entry.second < anchorIndex) continue;
+            ExecuteQuietly(database,
+                           FormatSql("update listcolumns set idx=%d where listid=117 and name='%s';",
+                                     entry.second + 2, QuoteDoubled(entry.first.c_str()).c_str()));
+        }
+        ExecuteQuietly(database,
+                       FormatSql("update listcolumns set idx=%d where listid=117 and name='触发类型';",
+                                 anchorIndex));
+        ExecuteQuietly(database,
+                       FormatSql("update listcolumns set idx=%d where listid=117 and name='触发条件';",
+                                 anchorIndex + 1));
+    }
+
+    ExecuteQuietly(database, kCommitTransaction);
+}
