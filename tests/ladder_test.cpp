@@ -1,0 +1,192 @@
+// Main ladder mechanics: messages, quoting, statement building, step order
+// and gating, the stamp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "ladder/messages.h"
+#include "ladder/runner.h"
+#include "ladder/sql_text.h"
+#include "maindb/ladder.h"
+#include "support/recording_database.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+const std::string kNotice = "软件正在操作,请勿关闭!\n";
+const std::string kStamp = "update verinfo set dbversion=187;";
+
+TEST(FailureMessages, EachFormatByteForByte) {
+    struct Case {
+        Message message;
+        const char* printed;
+    } cases[] = {
+        {Message::M1, "\n Execute sql fail: [X]"},  {Message::M2, "\n Execute Sql fail: [X]"},
+        {Message::M3, "\n Execute sql fail:[X]"},   {Message::M4, "\n Execute Sql fail:[X]"},
+        {Message::M5, "Execute Sql fail -[X].\n"},  {Message::M6, "Execute Sql fail -[X]"},
+        {Message::M7, "ExeSql fail.[X]"},           {Message::M8, "ExeSql fail. [X]"},
+        {Message::M9, "Exesql fail. [X]"},          {Message::M10, "Execute Sql fail -[X]. \n"},
+        {Message::None, ""},
+    };
+    for (const Case& c : cases) {
+        CaptureStdout();
+        ReportFailure(c.message, "X");
+        EXPECT_EQ(GetCapturedStdout(), c.printed);
+    }
+}
+
+TEST(FailureMessages, StatementWithPercentSignsIsPrintedAsIs) {
+    CaptureStdout();
+    ReportFailure(Message::M1, "select '%s %d %n';");
+    EXPECT_EQ(GetCapturedStdout(), "\n Execute sql fail: [select '%s %d %n';]");
+}
+
+TEST(StatementText, QuotesAreDoubled) {
+    EXPECT_EQ(QuoteDoubled("a'b''c"), "a''b''''c");
+    EXPECT_EQ(QuoteDoubled("'"), "''");
+    EXPECT_EQ(QuoteDoubled(""), "");
+    EXPECT_EQ(QuoteDoubled(nullptr), "");
+    EXPECT_EQ(QuoteDoubled("委托价格"), "委托价格");
+}
+
+TEST(StatementText, LongStatementsAreNeverCutShort) {
+    std::string title(5000, 'x');
+    title += "end";
+    std::string sql = FormatSql("update t set name='%s' where id=%d;", title.c_str(), 7);
+    EXPECT_EQ(sql, "update t set name='" + title + "' where id=7;");
+    EXPECT_EQ(FormatSql("%lf|%f|%.5f", 3.0, 0.2, 1.234567), "3.000000|0.200000|1.23457");
+    EXPECT_EQ(FormatSql("%d", INT_MIN), "-2147483648");
+}
+
+TEST(StatementText, FirstByteCodeIsASignedByte) {
+    EXPECT_EQ(FirstByteCode("1"), 49);
+    EXPECT_EQ(FirstByteCode("3x"), 51);
+    EXPECT_EQ(FirstByteCode(""), 0);
+    EXPECT_EQ(FirstByteCode(nullptr), 0);
+    EXPECT_EQ(FirstByteCode("\xB0\xA1"), -80);
+}
+
+TEST(StepOrder, AllStepsOnceWith120Before119AndNo128) {
+    std::vector<int> numbers;
+    for (const Step* step : MainStepsInRunOrder()) numbers.push_back(step->number);
+    ASSERT_EQ(numbers.size(), 155u);
+    std::vector<int> expected;
+    for (int n = 31; n <= 186; ++n)
+        if (n != 128) expected.push_back(n);
+    std::swap(expected[118 - 31 + 1], expected[118 - 31 + 2]);  // 119, 120 -> 120, 119
+    EXPECT_EQ(numbers, expected);
+}
+
+struct LadderRun {
+    std::string out;
+    std::vector<std::string> mainStatements;
+};
+
+LadderRun RunAllFail(int startVersion) {
+    RecordingDatabase mainDb(true);
+    RecordingDatabase arbitrageDb(true);
+    DatabaseHandles handles{&mainDb, &arbitrageDb};
+    CaptureStdout();
+    RunMainLadder(startVersion, handles, nullptr);
+    return LadderRun{GetCapturedStdout(), mainDb.executed};
+}
+
+std::vector<std::string> StatementsOf(int stepNumber) {
+    for (const Step* step : MainStepsInRunOrder()) {
+        if (step->number != stepNumber) continue;
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < step->count; ++i)
+            if (step->rows[i].kind != RowKind::Conversion && step->rows[i].target == Target::Main)
+                out.push_back(RowStatement(step->rows[i]));
+        return out;
+    }
+    return {};
+}
+
+bool StartsWith(const std::vector<std::string>& all, const std::vector<std::string>& head) {
+    return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
+}
+
+bool Contains(const std::vector<std::string>& all, const std::string& statement) {
+    return std::find(all.begin(), all.end(), statement) != all.end();
+}
+
+TEST(StepGating, StartVersionChoosesTheFirstStep) {
+    // 119: step 120 first, then 119.
+    LadderRun from119 = RunAllFail(119);
+    std::vector<std::string> head = StatementsOf(120);
+    std::vector<std::string> step119 = StatementsOf(119);
+    head.insert(head.end(), step119.begin(), step119.end());
+    EXPECT_TRUE(StartsWith(from119.mainStatements, head));
+
+    // 120: step 120 runs, step 119 does not.
+    LadderRun from120 = RunAllFail(120);
+    EXPECT_TRUE(StartsWith(from120.mainStatements, StatementsOf(120)));
+    EXPECT_FALSE(Contains(from120.mainStatements, step119.front()));
+
+    // 128: there is no step 128; 129 comes first.
+    EXPECT_TRUE(StartsWith(RunAllFail(128).mainStatements, StatementsOf(129)));
+
+    // 186: only step 186, then the stamp.
+    std::vector<std::string> only186 = StatementsOf(186);
+    only186.push_back(kStamp);
+    EXPECT_EQ(RunAllFail(186).mainStatements, only186);
+}
+
+TEST(StepGating, VersionsBelow31RunEveryStep) {
+    std::size_t full = RunAllFail(0).mainStatements.size();
+    EXPECT_EQ(RunAllFail(-5).mainStatements.size(), full);
+    EXPECT_EQ(RunAllFail(INT_MIN).mainStatements.size(), full);
+    EXPECT_EQ(RunAllFail(31).mainStatements.size(), full);
+    EXPECT_LT(RunAllFail(32).mainStatements.size(), full);
+}
+
+TEST(VersionStamp, SentUpToTheTargetAndNeverAbove) {
+    LadderRun at = RunAllFail(187);
+    EXPECT_EQ(at.mainStatements, std::vector<std::string>{kStamp});
+    EXPECT_EQ(at.out, kNotice + "Save db version fail.Execute Finished!");
+
+    LadderRun above = RunAllFail(188);
+    EXPECT_TRUE(above.mainStatements.empty());
+    EXPECT_EQ(above.out, kNotice + "Execute Finished!");
+    EXPECT_TRUE(RunAllFail(INT_MAX).mainStatements.empty());
+}
+
+TEST(VersionStamp, SuccessfulStampPrintsNothingAndPauseFollows) {
+    RecordingDatabase mainDb(false);
+    RecordingDatabase arbitrageDb(false);
+    DatabaseHandles handles{&mainDb, &arbitrageDb};
+    static int pausedFor;
+    pausedFor = 0;
+    CaptureStdout();
+    RunMainLadder(186, handles, [](int ms) { pausedFor = ms; });
+    EXPECT_EQ(GetCapturedStdout(), kNotice + "Execute Finished!");
+    EXPECT_EQ(pausedFor, 2000);
+}
+
+TEST(StatementRunner, FailedRowIsReportedAndLaterRowsStillRun) {
+    RecordingDatabase db(true);
+    CaptureStdout();
+    EXPECT_FALSE(RunStatement(&db, "a;", Message::M5));
+    EXPECT_FALSE(RunStatement(&db, "b;", Message::M6));
+    EXPECT_FALSE(RunStatement(&db, "c;", Message::None));
+    EXPECT_FALSE(RunStatement(nullptr, "d;", Message::M1));
+    EXPECT_EQ(GetCapturedStdout(), "Execute Sql fail -[a;].\nExecute Sql fail -[b;]\n Execute sql fail: [d;]");
+    EXPECT_EQ(db.executed, (std::vector<std::string>{"a;", "b;", "c;"}));
+}
+
+TEST(StepRows, ColumnRowsAndBuiltRowsGiveTheirExactText) {
+    Row column = Lc(Target::Main, 123, "最低价", 3289650, 6579300, "黑体", 20, 61, 0, 1, 1, 700, 0,
+                    Message::M1);
+    EXPECT_EQ(RowStatement(column),
+              "insert into LISTCOLUMNS values(NULL,123,'最低价',3289650,6579300,'黑体',20,61,0,1,1,"
+              "700,0);");
+    std::vector<std::string> step61 = StatementsOf(61);
+    EXPECT_TRUE(Contains(step61, "insert into configitems values(13,'V2下单板设置')"));
+}
+
+}  // namespace
