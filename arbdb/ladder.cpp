@@ -10,7 +10,8 @@ namespace {
 // next run repeats the ladder.
 const int kLastStampGuardingStep = 3;
 
-const char* const kCreateVersionTable = "create table verInfo(idx integer PRIMARY KEY,ver integer);";
+const char* const kCreateVersionTable =
+    "create table verInfo(idx integer PRIMARY KEY,ver integer);";
 const char* const kInsertVersionRow = "insert into verInfo values(0,0);";
 
 // Returns the starting version: the stored one, or 0 when the record had to
@@ -52,7 +53,8 @@ void RunArbitrageLadder(const DatabaseHandles& handles) {
 
     // A database newer than this release keeps its version.
     if (stampAllowed && startVersion <= kArbitrageTargetVersion) {
-        std::string stamp = FormatSql("update verInfo set ver=%d where idx=0;", kArbitrageTargetVersion);
+        std::string stamp =
+            FormatSql("update verInfo set ver=%d where idx=0;", kArbitrageTargetVersion);
         RunStatement(handles.arbitrage, stamp, Message::M7);
     }
 }

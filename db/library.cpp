@@ -23,8 +23,8 @@ CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
     }
     FARPROC factory = GetProcAddress(library, kFactoryName);
     if (!factory) {
-        error = std::string("the database library ") + DatabaseLibraryName() +
-                " has no export " + kFactoryName;
+        error = std::string("the database library ") + DatabaseLibraryName() + " has no export " +
+                kFactoryName;
         return nullptr;
     }
     return reinterpret_cast<CreateVelmoDBFn>(reinterpret_cast<void*>(factory));
@@ -44,8 +44,8 @@ CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
     }
     void* factory = dlsym(library, kFactoryName);
     if (!factory) {
-        error = std::string("the database library ") + DatabaseLibraryName() +
-                " has no export " + kFactoryName;
+        error = std::string("the database library ") + DatabaseLibraryName() + " has no export " +
+                kFactoryName;
         return nullptr;
     }
     return reinterpret_cast<CreateVelmoDBFn>(factory);

@@ -6,9 +6,10 @@
 namespace {
 
 std::string ColumnInsert(const ColumnRow& c) {
-    return FormatSql("insert into LISTCOLUMNS values(NULL,%d,'%s',%d,%d,'%s',%d,%d,%d,%d,%d,%d,%d);",
-                     c.listId, c.name, c.value3, c.value4, c.font, c.value6, c.value7, c.idx,
-                     c.visible, c.value10, c.value11, c.value12);
+    return FormatSql(
+        "insert into LISTCOLUMNS values(NULL,%d,'%s',%d,%d,'%s',%d,%d,%d,%d,%d,%d,%d);", c.listId,
+        c.name, c.value3, c.value4, c.font, c.value6, c.value7, c.idx, c.visible, c.value10,
+        c.value11, c.value12);
 }
 
 Database* TargetDatabase(Target target, const DatabaseHandles& handles) {
@@ -19,10 +20,14 @@ Database* TargetDatabase(Target target, const DatabaseHandles& handles) {
 
 std::string RowStatement(const Row& row) {
     switch (row.kind) {
-        case RowKind::Statement: return row.statement;
-        case RowKind::Column: return ColumnInsert(row.column);
-        case RowKind::Built: return row.build();
-        case RowKind::Conversion: return std::string();
+        case RowKind::Statement:
+            return row.statement;
+        case RowKind::Column:
+            return ColumnInsert(row.column);
+        case RowKind::Built:
+            return row.build();
+        case RowKind::Conversion:
+            return std::string();
     }
     return std::string();
 }

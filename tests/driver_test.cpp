@@ -16,8 +16,13 @@ TEST(StartVersionArgument, AcceptsWholeDecimalNumbersInRange) {
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"5", 5},        {"-3", -3},         {"+7", 7},           {" 150 ", 150},
-                 {"\t0\n", 0},    {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+    } cases[] = {{"5", 5},
+                 {"-3", -3},
+                 {"+7", 7},
+                 {" 150 ", 150},
+                 {"\t0\n", 0},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
                  {"00187", 187}};
     for (const Case& c : cases) {
         int value = 12345;
@@ -37,8 +42,9 @@ TEST(StartVersionArgument, RejectsEverythingElse) {
 
 TEST(DriverRun, BadArgumentTouchesNoDatabaseAndExitsTwo) {
     ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);"
-                                     "insert into verinfo values(150,'X');");
+    ExecSql(dir.File("velmodb.dat"),
+            "create table verinfo(dbversion integer, productver text);"
+            "insert into verinfo values(150,'X');");
     std::string before = ReadFile(dir.File("velmodb.dat"));
     for (const char* argument : {"abc", "150abc", "", "99999999999"}) {
         ToolRun run = RunTool(dir.path(), {argument});
@@ -64,8 +70,9 @@ TEST(DriverRun, StampAtTargetAndNoneAboveIt) {
 
 TEST(DriverRun, StoredVersionLineRunsIntoTheNotice) {
     ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);"
-                                     "insert into verinfo values(190,'X');");
+    ExecSql(dir.File("velmodb.dat"),
+            "create table verinfo(dbversion integer, productver text);"
+            "insert into verinfo values(190,'X');");
     ToolRun run = RunTool(dir.path(), {});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("dbversion: 190, product version: X" + kNotice, 0), 0u) << run.out;
@@ -77,8 +84,8 @@ TEST(DriverRun, MissingLibraryExitsOneWithAReason) {
     ScratchDir dir;
     std::string lonely = dir.File("dbupgrade-alone");
     std::filesystem::copy_file(DBUPGRADE_BINARY, lonely);
-    std::string command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH= '" + lonely +
-                          "' 187 >out.txt 2>err.txt";
+    std::string command =
+        "cd '" + dir.path() + "' && LD_LIBRARY_PATH= '" + lonely + "' 187 >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -1,5 +1,7 @@
 // Main ladder mechanics: messages, quoting, statement building, step order
 // and gating, the stamp.
+#include "maindb/ladder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "ladder/messages.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
-#include "maindb/ladder.h"
 #include "support/recording_database.h"
 
 namespace {
@@ -25,11 +26,16 @@ TEST(FailureMessages, EachFormatByteForByte) {
         Message message;
         const char* printed;
     } cases[] = {
-        {Message::M1, "\n Execute sql fail: [X]"},  {Message::M2, "\n Execute Sql fail: [X]"},
-        {Message::M3, "\n Execute sql fail:[X]"},   {Message::M4, "\n Execute Sql fail:[X]"},
-        {Message::M5, "Execute Sql fail -[X].\n"},  {Message::M6, "Execute Sql fail -[X]"},
-        {Message::M7, "ExeSql fail.[X]"},           {Message::M8, "ExeSql fail. [X]"},
-        {Message::M9, "Exesql fail. [X]"},          {Message::M10, "Execute Sql fail -[X]. \n"},
+        {Message::M1, "\n Execute sql fail: [X]"},
+        {Message::M2, "\n Execute Sql fail: [X]"},
+        {Message::M3, "\n Execute sql fail:[X]"},
+        {Message::M4, "\n Execute Sql fail:[X]"},
+        {Message::M5, "Execute Sql fail -[X].\n"},
+        {Message::M6, "Execute Sql fail -[X]"},
+        {Message::M7, "ExeSql fail.[X]"},
+        {Message::M8, "ExeSql fail. [X]"},
+        {Message::M9, "Exesql fail. [X]"},
+        {Message::M10, "Execute Sql fail -[X]. \n"},
         {Message::None, ""},
     };
     for (const Case& c : cases) {
@@ -175,7 +181,8 @@ TEST(StatementRunner, FailedRowIsReportedAndLaterRowsStillRun) {
     EXPECT_FALSE(RunStatement(&db, "b;", Message::M6));
     EXPECT_FALSE(RunStatement(&db, "c;", Message::None));
     EXPECT_FALSE(RunStatement(nullptr, "d;", Message::M1));
-    EXPECT_EQ(GetCapturedStdout(), "Execute Sql fail -[a;].\nExecute Sql fail -[b;]\n Execute sql fail: [d;]");
+    EXPECT_EQ(GetCapturedStdout(),
+              "Execute Sql fail -[a;].\nExecute Sql fail -[b;]\n Execute sql fail: [d;]");
     EXPECT_EQ(db.executed, (std::vector<std::string>{"a;", "b;", "c;"}));
 }
 

@@ -130,11 +130,20 @@ void Trace(const std::string& database, char kind, int result, const char* sql) 
     line += '\t';
     for (const char* p = sql; *p; ++p) {
         switch (*p) {
-            case '\t': line += "\\t"; break;
-            case '\n': line += "\\n"; break;
-            case '\r': line += "\\r"; break;
-            case '\\': line += "\\\\"; break;
-            default: line += *p;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\\':
+                line += "\\\\";
+                break;
+            default:
+                line += *p;
         }
     }
     line += '\n';
