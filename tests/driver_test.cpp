@@ -80,6 +80,26 @@ TEST(DriverRun, StoredVersionLineRunsIntoTheNotice) {
     EXPECT_EQ(QuerySql(dir.File("velmodb.dat"), "select dbversion from verinfo;"), "190");
 }
 
+TEST(DriverRun, NoVersionRecordMeansVersion11AndNoVersionLine) {
+    // A main database that does not open and one with an empty verinfo both
+    // upgrade from 11, as if 11 had been given, without a version line.
+    ScratchDir unopened;
+    mkdir(unopened.File("velmodb.dat").c_str(), 0755);
+    mkdir(unopened.File("NewArbitrage.dat").c_str(), 0755);
+    ToolRun stored = RunTool(unopened.path(), {});
+    ToolRun given = RunTool(unopened.path(), {"11"});
+    EXPECT_EQ(stored.exitCode, 0);
+    EXPECT_EQ(stored.out, given.out);
+    EXPECT_EQ(stored.out.rfind(kNotice, 0), 0u);
+
+    ScratchDir empty;
+    ExecSql(empty.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);");
+    ToolRun run = RunTool(empty.path(), {"a", "b"});  // two arguments are ignored
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind(kNotice, 0), 0u) << run.out.substr(0, 80);
+    EXPECT_NE(run.out.find("Execute Finished!"), std::string::npos);
+}
+
 TEST(DriverRun, MissingLibraryExitsOneWithAReason) {
     ScratchDir dir;
     std::string lonely = dir.File("dbupgrade-alone");
