@@ -44,10 +44,9 @@ double LegSlippageTotal(Database* database, int id) {
     ExecuteQuietly(database, kBeginTransaction);
     while (!legs->IsEof()) {
         RecordSet* prices = QueryRows(
-            database,
-            FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
-                      "CombInstrumentIdentify = %d;",
-                      legs->GetInt(0)));
+            database, FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
+                                "CombInstrumentIdentify = %d;",
+                                legs->GetInt(0)));
         if (prices) {
             ExecuteQuietly(database, kBeginTransaction);
             while (!prices->IsEof()) {
@@ -135,18 +134,17 @@ void TransferArbitrageSettings(const DatabaseHandles& handles) {
     totals.reserve(ids.size());
     for (int id : ids) totals.push_back(LegSlippageTotal(database, id));
     for (std::size_t i = 0; i < ids.size(); ++i)
-        ExecuteQuietly(database,
-                       FormatSql("update ArbitrageInstrumentInfo set slip = %lf where "
-                                 "CombInstrumentIdentify=%d;",
-                                 totals[i], ids[i]));
+        ExecuteQuietly(database, FormatSql("update ArbitrageInstrumentInfo set slip = %lf where "
+                                           "CombInstrumentIdentify=%d;",
+                                           totals[i], ids[i]));
 
-    ForEachRow(database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
-               [database](RecordSet* rows) {
-                   int sendOrderType = rows->GetInt(1);
-                   int id = rows->GetInt(0);
-                   ExecuteQuietly(database,
-                                  FormatSql("update ArbitrageInstrumentInfo set SendOrderType = "
-                                            "%d where CombInstrumentIdentify = %d;",
-                                            sendOrderType, id));
-               });
+    ForEachRow(
+        database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
+        [database](RecordSet* rows) {
+            int sendOrderType = rows->GetInt(1);
+            int id = rows->GetInt(0);
+            ExecuteQuietly(database, FormatSql("update ArbitrageInstrumentInfo set SendOrderType = "
+                                               "%d where CombInstrumentIdentify = %d;",
+                                               sendOrderType, id));
+        });
 }

@@ -52,16 +52,18 @@ void InsertList117TriggerColumns(const DatabaseHandles& handles) {
     if (anchorFound) {
         for (const auto& entry : columns) {
             if (entry.second < anchorIndex) continue;
-            ExecuteQuietly(database,
-                           FormatSql("update listcolumns set idx=%d where listid=117 and name='%s';",
-                                     entry.second + 2, QuoteDoubled(entry.first.c_str()).c_str()));
+            ExecuteQuietly(
+                database, FormatSql("update listcolumns set idx=%d where listid=117 and name='%s';",
+                                    entry.second + 2, QuoteDoubled(entry.first.c_str()).c_str()));
         }
-        ExecuteQuietly(database,
-                       FormatSql("update listcolumns set idx=%d where listid=117 and name='触发类型';",
-                                 anchorIndex));
-        ExecuteQuietly(database,
-                       FormatSql("update listcolumns set idx=%d where listid=117 and name='触发条件';",
-                                 anchorIndex + 1));
+        ExecuteQuietly(
+            database,
+            FormatSql("update listcolumns set idx=%d where listid=117 and name='触发类型';",
+                      anchorIndex));
+        ExecuteQuietly(
+            database,
+            FormatSql("update listcolumns set idx=%d where listid=117 and name='触发条件';",
+                      anchorIndex + 1));
     }
 
     ExecuteQuietly(database, kCommitTransaction);
