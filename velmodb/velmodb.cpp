@@ -7,17 +7,26 @@
 // Two opt-in aids, both read from the environment once per process:
 //   VELMODB_TRACE=FILE   append one line per Execute and Query:
 //                        "<database>\t<E|Q>\t<result>\t<statement>", with tab,
-//                        newline and backslash in the statement escaped.
-//   VELMODB_FAULTS=SPEC  make chosen calls fail (see ParseFaults below).
+//                        newline, carriage return and backslash in the
+//                        statement escaped. Each line is flushed at once, so a
+//                        process that is killed leaves a complete trace.
+//   VELMODB_FAULTS=SPEC  make chosen calls fail, or kill the process at a
+//                        chosen statement (see Faults below).
 #include "db/velmodb.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #if defined(_WIN32)
 #define VELMODB_EXPORT extern "C" __declspec(dllexport)
@@ -36,14 +45,25 @@ const int kInjectedFailure = 99;
 //   sql~TEXT      every Execute or Query whose statement contains TEXT fails
 //   exec~TEXT     every Execute whose statement contains TEXT fails
 //   query~TEXT    every Query whose statement contains TEXT fails
-//   open=PATH     every Open of PATH (as passed to Open) fails
-// A statement is not sent to the engine when it is made to fail.
+//   open=PATH     every Open of PATH fails: the path as passed to Open equals
+//                 PATH or ends in a directory separator followed by PATH
+//   kill#N        the process is killed (SIGKILL) at its Nth Execute
+//   kill~TEXT     the process is killed at the first Execute whose statement
+//                 contains TEXT
+// A statement that is made to fail is not sent to the engine; a killed
+// Execute never reaches the engine either, so the files are left exactly as
+// the earlier statements made them, as after a power cut between two
+// statements. Counting covers every database object of the process. An entry
+// that does not parse is reported on stderr and ignored, so that a typing
+// error in a test's spec shows instead of silently injecting nothing.
 struct Faults {
     std::vector<long> execNumbers;
     std::vector<long> queryNumbers;
+    std::vector<long> killNumbers;
     std::vector<std::string> sqlTexts;
     std::vector<std::string> execTexts;
     std::vector<std::string> queryTexts;
+    std::vector<std::string> killTexts;
     std::vector<std::string> openPaths;
 };
 
@@ -54,6 +74,20 @@ struct ProcessState {
     long executeCount = 0;
     long queryCount = 0;
 };
+
+// A statement number: decimal digits only, at least 1.
+bool ParseCount(const std::string& text, long& number) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    number = std::strtol(text.c_str(), nullptr, 10);
+    return errno == 0 && number >= 1;
+}
+
+void IgnoreEntry(const std::string& entry, const char* why) {
+    std::fprintf(stderr, "velmodb: ignoring VELMODB_FAULTS entry (%s): %s\n", why, entry.c_str());
+}
 
 void ParseFaults(const char* spec, Faults& faults) {
     std::string all(spec);
@@ -71,22 +105,40 @@ void ParseFaults(const char* spec, Faults& faults) {
             rest = entry.substr(n);
             return true;
         };
+        auto addCount = [&entry](const std::string& text, std::vector<long>& into) {
+            long number = 0;
+            if (ParseCount(text, number))
+                into.push_back(number);
+            else
+                IgnoreEntry(entry, "expected a statement number from 1");
+        };
+        auto addText = [&entry](const std::string& text, std::vector<std::string>& into) {
+            // An empty text would match every statement: almost surely a
+            // mistake, and one that would hide what a test meant to show.
+            if (text.empty())
+                IgnoreEntry(entry, "empty text");
+            else
+                into.push_back(text);
+        };
         std::string rest;
         if (afterPrefix("exec#", rest)) {
-            faults.execNumbers.push_back(std::strtol(rest.c_str(), nullptr, 10));
+            addCount(rest, faults.execNumbers);
         } else if (afterPrefix("query#", rest)) {
-            faults.queryNumbers.push_back(std::strtol(rest.c_str(), nullptr, 10));
+            addCount(rest, faults.queryNumbers);
+        } else if (afterPrefix("kill#", rest)) {
+            addCount(rest, faults.killNumbers);
         } else if (afterPrefix("sql~", rest)) {
-            faults.sqlTexts.push_back(rest);
+            addText(rest, faults.sqlTexts);
         } else if (afterPrefix("exec~", rest)) {
-            faults.execTexts.push_back(rest);
+            addText(rest, faults.execTexts);
         } else if (afterPrefix("query~", rest)) {
-            faults.queryTexts.push_back(rest);
+            addText(rest, faults.queryTexts);
+        } else if (afterPrefix("kill~", rest)) {
+            addText(rest, faults.killTexts);
         } else if (afterPrefix("open=", rest)) {
-            faults.openPaths.push_back(rest);
+            addText(rest, faults.openPaths);
         } else {
-            std::fprintf(stderr, "velmodb: ignoring unknown VELMODB_FAULTS entry: %s\n",
-                         entry.c_str());
+            IgnoreEntry(entry, "unknown kind");
         }
     }
 }
@@ -111,6 +163,36 @@ bool ContainsAny(const std::vector<std::string>& texts, const char* sql) {
     for (const std::string& text : texts)
         if (std::strstr(sql, text.c_str()) != nullptr) return true;
     return false;
+}
+
+bool IsSeparator(char c) {
+#if defined(_WIN32)
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+bool MatchesOpenPath(const std::vector<std::string>& paths, const char* path) {
+    size_t length = std::strlen(path);
+    for (const std::string& wanted : paths) {
+        if (wanted.size() > length) continue;
+        size_t at = length - wanted.size();
+        if (wanted.compare(0, wanted.size(), path + at) != 0) continue;
+        if (at == 0 || IsSeparator(path[at - 1])) return true;
+    }
+    return false;
+}
+
+// Ends the process at once, with no clean-up of any kind: no destructors, no
+// atexit handlers, no flushing of stdio and no closing of database handles.
+[[noreturn]] void KillProcess() {
+#if defined(_WIN32)
+    TerminateProcess(GetCurrentProcess(), 137);
+#else
+    std::raise(SIGKILL);
+#endif
+    std::_Exit(137);  // not reached
 }
 
 bool HasNumber(const std::vector<long>& numbers, long n) {
@@ -201,7 +283,7 @@ public:
     int Open(const char* path, int /*flags*/, int mode) override {
         CloseHandle();
         name_ = path ? path : "";
-        if (!path || ContainsAny(State().faults.openPaths, path)) return kFailed;
+        if (!path || MatchesOpenPath(State().faults.openPaths, path)) return kFailed;
         sqlite3* handle = nullptr;
         int rc = sqlite3_open_v2(path, &handle, mode, nullptr);
         if (rc != SQLITE_OK) {
@@ -225,6 +307,9 @@ public:
     int Execute(const char* sql) override {
         ProcessState& state = State();
         long number = ++state.executeCount;
+        if (HasNumber(state.faults.killNumbers, number) ||
+            (sql && ContainsAny(state.faults.killTexts, sql)))
+            KillProcess();
         if (!sql) return kFailed;
         int rc;
         if (HasNumber(state.faults.execNumbers, number) ||
