@@ -20,7 +20,7 @@ SQLITE_VERSION=3.49.2
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dest="${1:-$root/build-win/sqlite-amalgamation}"
-cache="${DBUPGRADE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dbupgrade}"
+cache="${DBUPGRADE_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/dbupgrade}"
 tarball="$cache/$PACKAGE-$VERSION.tgz"
 
 version_of() {
