@@ -1,0 +1,268 @@
+// The arbitrage ladder run in-process on small databases: the version record
+// (read, created, repaired), gating by the stored version, the stamp and its
+// guard on steps 0 to 3, and a whole run over stored orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "arbdb/ladder.h"
+#include "arbdb/steps.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+const std::string kStamp = "update verInfo set ver=36 where idx=0;";
+
+// Passes every call on to a real database object and keeps the statements.
+class RecordingProxy final : public Database {
+public:
+    explicit RecordingProxy(Database* inner) : inner_(inner) {}
+    int Open(const char* path, int flags, int mode) override {
+        return inner_->Open(path, flags, mode);
+    }
+    int Reserved0() override { return inner_->Reserved0(); }
+    int Reserved1() override { return inner_->Reserved1(); }
+    int Execute(const char* sql) override {
+        executed.emplace_back(sql);
+        return inner_->Execute(sql);
+    }
+    int Query(const char* sql, RecordSet** out) override { return inner_->Query(sql, out); }
+    int Reserved2() override { return inner_->Reserved2(); }
+    int Reserved3() override { return inner_->Reserved3(); }
+    int Reserved4() override { return inner_->Reserved4(); }
+    int Reserved5() override { return inner_->Reserved5(); }
+    void Close() override { inner_->Close(); }
+
+    std::vector<std::string> executed;
+
+private:
+    Database* inner_;
+};
+
+bool Contains(const std::vector<std::string>& all, const std::string& statement) {
+    return std::find(all.begin(), all.end(), statement) != all.end();
+}
+
+bool StartsWith(const std::string& text, const std::string& head) {
+    return text.compare(0, head.size(), head) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Runs the ladder on NewArbitrage.dat in `dir`, with velmodb.dat as the main
+// database when it exists (otherwise a main object that never opened).
+struct LadderRun {
+    std::string out;
+    std::vector<std::string> executed;
+};
+
+LadderRun RunLadder(const ScratchDir& dir) {
+    Database* arbitrage = OpenDatabase(dir.File("NewArbitrage.dat"));
+    Database* main = CreateVelmoDB();
+    std::ifstream mainFile(dir.File("velmodb.dat"));
+    if (mainFile) main->Open(dir.File("velmodb.dat").c_str(), 1, 2);
+    RecordingProxy proxy(arbitrage);
+    CaptureStdout();
+    RunArbitrageLadder(DatabaseHandles{main, &proxy});
+    LadderRun run{GetCapturedStdout(), proxy.executed};
+    arbitrage->Close();
+    main->Close();
+    return run;
+}
+
+std::string Version(const ScratchDir& dir) {
+    return QuerySql(dir.File("NewArbitrage.dat"), "select * from verInfo order by idx;");
+}
+
+TEST(ArbitrageLadder, NewEmptyDatabaseGetsEveryStepAndTheStamp) {
+    ScratchDir dir;
+    std::ofstream(dir.File("NewArbitrage.dat")).close();
+    LadderRun run = RunLadder(dir);
+
+    // Only the statements on the terminal's own order tables fail.
+    std::regex orderTable("(table|on) (arorder|arlegorder) ", std::regex::icase);
+    std::string expected;
+    int failures = 0;
+    StepRange steps = ArbitrageSteps();
+    for (std::size_t i = 0; i < steps.count; ++i) {
+        for (std::size_t r = 0; r < steps.steps[i].count; ++r) {
+            const Row& row = steps.steps[i].rows[r];
+            if (row.kind == RowKind::Conversion) continue;
+            std::string sql = RowStatement(row);
+            if (!std::regex_search(sql, orderTable)) continue;
+            ASSERT_TRUE(row.onFailure == Message::M1 || row.onFailure == Message::M2) << sql;
+            expected += (row.onFailure == Message::M1 ? "\n Execute sql fail: ["
+                                                      : "\n Execute Sql fail: [") +
+                        sql + "]";
+            ++failures;
+        }
+    }
+    EXPECT_EQ(failures, 44);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(Version(dir), "0|36");
+
+    ASSERT_GE(run.executed.size(), 2u);
+    EXPECT_EQ(run.executed[0], "create table verInfo(idx integer PRIMARY KEY,ver integer);");
+    EXPECT_EQ(run.executed[1], "insert into verInfo values(0,0);");
+    EXPECT_EQ(run.executed.back(), kStamp);
+    // Steps 23 and 25 find no ArOrder and send nothing; step 28 and the two
+    // conversions of step 32 each open and close one transaction.
+    std::vector<std::string> transactions;
+    for (const std::string& sql : run.executed)
+        if (sql.find("Transaction;") != std::string::npos) transactions.push_back(sql);
+    EXPECT_EQ(transactions,
+              (std::vector<std::string>{"Begin Transaction;", "Commit Transaction;",
+                                        "Begin Transaction;", "Commit Transaction;",
+                                        "Begin Transaction;", "Commit Transaction;"}));
+    EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"),
+                       "select group_concat(name) from pragma_table_info('arpos') "
+                       "where name in ('date','orderid','direction');"),
+              "date,orderid,direction");
+}
+
+TEST(ArbitrageLadder, StoredVersionChoosesTheFirstStep) {
+    struct Case {
+        int stored;
+        const char* tablesMade;  // of arpos (step 0), ArPosdetail (9), ArOrderLegInfo (23)
+        const char* endVersion;
+    } cases[] = {
+        {20, "ArOrderLegInfo", "36"},
+        {0, "ArOrderLegInfo,ArPosdetail,arpos", "36"},
+        {-5, "ArOrderLegInfo,ArPosdetail,arpos", "36"},
+        {36, "NULL", "36"},
+        {40, "NULL", "40"},  // newer than this release: left alone
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ExecSql(dir.File("NewArbitrage.dat"),
+                "create table verInfo(idx integer PRIMARY KEY,ver integer);"
+                "insert into verInfo values(0," +
+                    std::to_string(c.stored) + ");");
+        LadderRun run = RunLadder(dir);
+        EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"),
+                           "select group_concat(name) from (select name from sqlite_master where "
+                           "name in ('arpos','ArPosdetail','ArOrderLegInfo') order by name);"),
+                  c.tablesMade)
+            << c.stored;
+        EXPECT_EQ(Version(dir), std::string("0|") + c.endVersion) << c.stored;
+        EXPECT_EQ(Contains(run.executed, kStamp), c.stored <= 36) << c.stored;
+        if (c.stored >= 36) {
+            EXPECT_EQ(run.out, "") << c.stored;
+            EXPECT_EQ(run.executed.size(), c.stored == 36 ? 1u : 0u) << c.stored;
+        }
+    }
+}
+
+TEST(ArbitrageLadder, MissingRowZeroIsPutBackAndStamped) {
+    ScratchDir dir;
+    ExecSql(dir.File("NewArbitrage.dat"),
+            "create table verInfo(idx integer PRIMARY KEY,ver integer);"
+            "insert into verInfo values(1,99);");
+    LadderRun run = RunLadder(dir);
+    EXPECT_TRUE(Contains(run.executed, "insert into verInfo values(0,0);"));
+    EXPECT_EQ(run.out.find("ExeSql"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Exesql"), std::string::npos) << run.out;
+    EXPECT_EQ(Version(dir), "0|36\n1|99");
+}
+
+TEST(ArbitrageLadder, ExistingPositionsTableLeavesTheVersionUnstamped) {
+    const std::string positions =
+        "create table arpos(objid integer,instrument1 varchar(30),instrument2 varchar(30),"
+        "buyvol1 integer,sellvol1 integer,buyvol2 integer,sellvol2 integer,avgprice1 float,"
+        "avgprice2 float,date integer,orderid integer,direction integer);";
+    const std::string firstFailures =
+        "ExeSql fail. [create table arpos(objid integer,instrument1 varchar(30),instrument2 "
+        "varchar(30),buyvol1 integer,sellvol1 integer,buyvol2 integer,sellvol2 integer,avgprice1 "
+        "float,avgprice2 float);]"
+        "ExeSql fail.[alter table arpos add date integer;]"
+        "ExeSql fail.[alter table arpos add orderid integer;]"
+        "ExeSql fail.[alter table arpos add direction integer;]";
+    for (bool withRecord : {true, false}) {
+        ScratchDir dir;
+        ExecSql(dir.File("NewArbitrage.dat"),
+                positions + (withRecord ? "create table verInfo(idx integer PRIMARY KEY,ver "
+                                          "integer);insert into verInfo values(0,0);"
+                                        : ""));
+        LadderRun run = RunLadder(dir);
+        EXPECT_TRUE(StartsWith(run.out, firstFailures)) << withRecord << "\n" << run.out;
+        EXPECT_FALSE(Contains(run.executed, kStamp)) << withRecord;
+        EXPECT_EQ(Version(dir), "0|0") << withRecord;
+        // The later steps ran all the same.
+        EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"),
+                           "select count(*) from sqlite_master where name='AlgorithmOrder';"),
+                  "1");
+    }
+}
+
+TEST(ArbitrageLadder, UnreadableVersionRecordIsReportedAndTheStampFails) {
+    ScratchDir dir;
+    ExecSql(dir.File("NewArbitrage.dat"), "create table verInfo(idx integer,version integer);");
+    LadderRun run = RunLadder(dir);
+    EXPECT_TRUE(StartsWith(
+        run.out, "Exesql fail. [create table verInfo(idx integer PRIMARY KEY,ver integer);]\n"))
+        << run.out;
+    EXPECT_FALSE(Contains(run.executed, "insert into verInfo values(0,0);"));
+    EXPECT_TRUE(EndsWith(run.out, "ExeSql fail.[" + kStamp + "]")) << run.out;
+}
+
+TEST(ArbitrageLadder, StoredOrdersFromVersion22AreConvertedWithoutAFailure) {
+    ScratchDir dir;
+    ExecSql(dir.File("NewArbitrage.dat"),
+            "create table verInfo(idx integer PRIMARY KEY,ver integer);"
+            "insert into verInfo values(0,22);"
+            "create table legorders(arid integer,orderid integer,nLeg integer);"
+            "create table ArOrder(ArId integer,id integer,Offset varchar(10),LegNum integer,"
+            "ValidDate integer,InvestorId varchar(20),Hedge varchar(2),Hedge1 varchar(2),"
+            "investor2 varchar(20),AutoOffset integer default 0,OrderStatusMsg varchar(64));"
+            "insert into ArOrder values(7,1,'0',2,20240105,'A','1','1','B',1,'已排队'),"
+            "(8,2,'1',2,20240105,'C','1','3','D',0,'Rejected');");
+    // The main database's combination tables in their upgraded layout.
+    std::string mainTables;
+    StepRange steps = ArbitrageSteps();
+    for (std::size_t i = 0; i < steps.count; ++i)
+        if (steps.steps[i].number == 32)
+            for (std::size_t r = 0; r < 3; ++r) mainTables += RowStatement(steps.steps[i].rows[r]);
+    ExecSql(dir.File("velmodb.dat"),
+            mainTables +
+                "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentID,"
+                "SendOrderType) values(7,'IF1-IF2',1);"
+                "insert into TradeContract(ID,ParentId,LegIndex,Rate,pricetype) "
+                "values(1,7,0,1.0,2),(2,7,1,1.0,1);"
+                "insert into QuoteContract values(3,7,0,1.0,0);");
+    LadderRun run = RunLadder(dir);
+
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Version(dir), "0|36");
+    std::string arb = dir.File("NewArbitrage.dat");
+    EXPECT_EQ(QuerySql(arb,
+                       "select ArID,leg,Offset,hedge,investorid,PriceType,IsCheck,bBatchFinish "
+                       "from ArOrderLegInfo order by ArID,leg;"),
+              "7|0|55|49|A|2|0|1\n"
+              "7|1|55|49|B|1|0|1\n"
+              "8|0|49|49|C|0|0|1\n"
+              "8|1|49|51|D|0|0|1");
+    EXPECT_EQ(QuerySql(arb,
+                       "select ArId,OrderStatus,SendOrderType,InstrumentType,EnsureTiems,"
+                       "OverheadInfo from ArOrder order by ArId;"),
+              "7|51|1|3|20|\n8|53|0|0|20|");
+    EXPECT_EQ(QuerySql(arb,
+                       "select CombInstrumentIdentify,InstrumentID,EnsureTiems from "
+                       "ArbitrageInstrumentInfo;"),
+              "7|IF1-IF2|20");
+    EXPECT_EQ(QuerySql(arb, "select count(*) from TradeContract;"), "2");
+    EXPECT_EQ(QuerySql(arb, "select count(*) from QuoteContract;"), "1");
+    EXPECT_FALSE(Contains(run.executed, "Rollback Transaction;"));
+}
+
+}  // namespace
