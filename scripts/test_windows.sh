@@ -159,9 +159,16 @@ done
 echo "-- sample pair under wine"
 sample="$scratch/sample"
 mkdir -p "$sample"
-if [ -x "$ref/make_sample_dbs" ]; then
-  "$ref/make_sample_dbs" "$sample" >/dev/null
-  echo "sample pair from make_sample_dbs"
+maker=""
+for candidate in "$ref/make_sample_dbs" "$root/build/make_sample_dbs"; do
+  if [ -x "$candidate" ]; then
+    maker="$candidate"
+    break
+  fi
+done
+if [ -n "$maker" ]; then
+  "$maker" "$sample" >/dev/null
+  echo "sample pair from $maker"
 else
   # A small pair: the main database at version 150 with a few list columns,
   # the arbitrage database at version 30.
