@@ -65,36 +65,32 @@ double LegSlippageTotal(Database* database, int id) {
     return total;
 }
 
+// Adds a column whose default comes from a stored setting: one formatted
+// addition per row of `query` (column 1 as the default), or the fixed
+// `fallback` through the runner when the query meets no row.
+void AddColumnWithStoredDefault(Database* database, const char* query, const char* format,
+                                const char* fallback) {
+    int met = ForEachRow(database, query, [database, format](RecordSet* rows) {
+        ExecuteQuietly(database, FormatSql(format, rows->GetInt(1)));
+    });
+    if (met == 0) RunStatement(database, fallback, Message::M1);
+}
+
 }  // namespace
 
 void AddTickNumColumn(const DatabaseHandles& handles) {
-    Database* database = handles.main;
-    int met = ForEachRow(
-        database, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;",
-        [database](RecordSet* rows) {
-            ExecuteQuietly(database,
-                           FormatSql("alter table ArbitrageInstrumentInfo add ticknum integer "
-                                     "default %d;",
-                                     rows->GetInt(1)));
-        });
-    if (met == 0)
-        RunStatement(database, "alter table ArbitrageInstrumentInfo add ticknum integer default 1;",
-                     Message::M1);
+    AddColumnWithStoredDefault(
+        handles.main, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;",
+        "alter table ArbitrageInstrumentInfo add ticknum integer default %d;",
+        "alter table ArbitrageInstrumentInfo add ticknum integer default 1;");
 }
 
 void AddSlipColumn(const DatabaseHandles& handles) {
-    Database* database = handles.main;
-    int met = ForEachRow(
-        database, "SELECT ID,VALUE,MEMO FROM SYSTEMCONFIGS where ID = 58;",
-        [database](RecordSet* rows) {
-            ExecuteQuietly(database,
-                           FormatSql("alter table ArbitrageInstrumentInfo add slip double default "
-                                     "%d;",
-                                     rows->GetInt(1)));
-        });
-    if (met == 0)
-        RunStatement(database, "alter table ArbitrageInstrumentInfo add slip double default 3.0;",
-                     Message::M1);
+    // VALUE is read as an integer, so the default is written as a whole number.
+    AddColumnWithStoredDefault(handles.main,
+                               "SELECT ID,VALUE,MEMO FROM SYSTEMCONFIGS where ID = 58;",
+                               "alter table ArbitrageInstrumentInfo add slip double default %d;",
+                               "alter table ArbitrageInstrumentInfo add slip double default 3.0;");
 }
 
 void TransferArbitrageSettings(const DatabaseHandles& handles) {
