@@ -409,4 +409,23 @@ TEST(InjectedFailures, RefusedCommitIsRepairedByTheNextRun) {
     EXPECT_EQ(QuerySql(main, "select dbversion from verinfo;"), "187");
 }
 
+// Entries that do not parse are named on stderr instead of silently
+// injecting nothing; open= matches whole file names only; kill~ ends the
+// process before its statement reaches the file.
+TEST(InjectedFailures, FaultEntriesAsTheLibraryReadsThem) {
+    ScratchDir dir;
+    ExecSql(dir.File("velmodb.dat"), MainVersion(186));
+    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(35));
+    ToolRun run = RunTool(dir.path(), {},
+                          {Faults({"exec#0", "query#x", "exec~", "bogus", "open=dat",
+                                   "open=Arbitrage.dat", "kill~update verInfo set ver=36"})});
+    EXPECT_EQ(run.exitCode, 128 + 9);
+    for (const char* entry : {"exec#0", "query#x", "exec~", "bogus"})
+        EXPECT_TRUE(Contains(run.err, std::string("): ") + entry + "\n")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "open=")) << run.err;
+    // Both files opened; the main stamp went in, the arbitrage one did not.
+    EXPECT_EQ(QuerySql(dir.File("velmodb.dat"), "select dbversion from verinfo;"), "187");
+    EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"), "select ver from verInfo;"), "35");
+}
+
 }  // namespace
