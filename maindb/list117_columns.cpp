@@ -49,12 +49,16 @@ void InsertList117TriggerColumns(const DatabaseHandles& handles) {
     // so they stay where the step appended them. A failed update is skipped
     // (a rollback here would undo the updates before it and leave the list
     // half-shifted); the closing commit keeps what went through.
+    // Positions after the shift are computed in 64 bits: a list whose last
+    // column sits at the top of the int range must not wrap to the front.
     if (anchorFound) {
         for (const auto& entry : columns) {
             if (entry.second < anchorIndex) continue;
             ExecuteQuietly(
-                database, FormatSql("update listcolumns set idx=%d where listid=117 and name='%s';",
-                                    entry.second + 2, QuoteDoubled(entry.first.c_str()).c_str()));
+                database,
+                FormatSql("update listcolumns set idx=%lld where listid=117 and name='%s';",
+                          static_cast<long long>(entry.second) + 2,
+                          QuoteDoubled(entry.first.c_str()).c_str()));
         }
         ExecuteQuietly(
             database,
@@ -62,8 +66,8 @@ void InsertList117TriggerColumns(const DatabaseHandles& handles) {
                       anchorIndex));
         ExecuteQuietly(
             database,
-            FormatSql("update listcolumns set idx=%d where listid=117 and name='触发条件';",
-                      anchorIndex + 1));
+            FormatSql("update listcolumns set idx=%lld where listid=117 and name='触发条件';",
+                      static_cast<long long>(anchorIndex) + 1));
     }
 
     ExecuteQuietly(database, kCommitTransaction);
