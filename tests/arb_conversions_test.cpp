@@ -11,6 +11,7 @@
 #include "arbdb/conversions.h"
 #include "arbdb/steps.h"
 #include "ladder/runner.h"
+#include "support/recording_database.h"
 #include "support/test_support.h"
 
 namespace {
@@ -18,36 +19,6 @@ namespace {
 const std::string kBegin = "Begin Transaction;";
 const std::string kCommit = "Commit Transaction;";
 const std::string kRollback = "Rollback Transaction;";
-
-// Passes every call on to a real database object and keeps the statements.
-class RecordingProxy final : public Database {
-public:
-    explicit RecordingProxy(Database* inner) : inner_(inner) {}
-    int Open(const char* path, int flags, int mode) override {
-        return inner_->Open(path, flags, mode);
-    }
-    int Reserved0() override { return inner_->Reserved0(); }
-    int Reserved1() override { return inner_->Reserved1(); }
-    int Execute(const char* sql) override {
-        executed.emplace_back(sql);
-        return inner_->Execute(sql);
-    }
-    int Query(const char* sql, RecordSet** out) override {
-        queried.emplace_back(sql);
-        return inner_->Query(sql, out);
-    }
-    int Reserved2() override { return inner_->Reserved2(); }
-    int Reserved3() override { return inner_->Reserved3(); }
-    int Reserved4() override { return inner_->Reserved4(); }
-    int Reserved5() override { return inner_->Reserved5(); }
-    void Close() override { inner_->Close(); }
-
-    std::vector<std::string> executed;
-    std::vector<std::string> queried;
-
-private:
-    Database* inner_;
-};
 
 bool Contains(const std::vector<std::string>& all, const std::string& statement) {
     return std::find(all.begin(), all.end(), statement) != all.end();

@@ -12,6 +12,7 @@
 
 #include "arbdb/ladder.h"
 #include "arbdb/steps.h"
+#include "support/recording_database.h"
 #include "support/test_support.h"
 
 namespace {
@@ -20,32 +21,6 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 const std::string kStamp = "update verInfo set ver=36 where idx=0;";
-
-// Passes every call on to a real database object and keeps the statements.
-class RecordingProxy final : public Database {
-public:
-    explicit RecordingProxy(Database* inner) : inner_(inner) {}
-    int Open(const char* path, int flags, int mode) override {
-        return inner_->Open(path, flags, mode);
-    }
-    int Reserved0() override { return inner_->Reserved0(); }
-    int Reserved1() override { return inner_->Reserved1(); }
-    int Execute(const char* sql) override {
-        executed.emplace_back(sql);
-        return inner_->Execute(sql);
-    }
-    int Query(const char* sql, RecordSet** out) override { return inner_->Query(sql, out); }
-    int Reserved2() override { return inner_->Reserved2(); }
-    int Reserved3() override { return inner_->Reserved3(); }
-    int Reserved4() override { return inner_->Reserved4(); }
-    int Reserved5() override { return inner_->Reserved5(); }
-    void Close() override { inner_->Close(); }
-
-    std::vector<std::string> executed;
-
-private:
-    Database* inner_;
-};
 
 bool Contains(const std::vector<std::string>& all, const std::string& statement) {
     return std::find(all.begin(), all.end(), statement) != all.end();

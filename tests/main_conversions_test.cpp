@@ -8,42 +8,13 @@
 #include <vector>
 
 #include "maindb/conversions.h"
+#include "support/recording_database.h"
 #include "support/test_support.h"
 
 namespace {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
-
-// Passes every call on to a real database and notes each statement, "Q " for
-// a query and "E " for anything executed, in the order sent.
-class TapDatabase final : public Database {
-public:
-    explicit TapDatabase(Database* inner) : inner_(inner) {}
-    int Open(const char* path, int flags, int mode) override {
-        return inner_->Open(path, flags, mode);
-    }
-    int Reserved0() override { return -1; }
-    int Reserved1() override { return -1; }
-    int Execute(const char* sql) override {
-        sent.push_back(std::string("E ") + sql);
-        return inner_->Execute(sql);
-    }
-    int Query(const char* sql, RecordSet** out) override {
-        sent.push_back(std::string("Q ") + sql);
-        return inner_->Query(sql, out);
-    }
-    int Reserved2() override { return -1; }
-    int Reserved3() override { return -1; }
-    int Reserved4() override { return -1; }
-    int Reserved5() override { return -1; }
-    void Close() override { inner_->Close(); }
-
-    std::vector<std::string> sent;
-
-private:
-    Database* inner_;
-};
 
 // A main database file built from `setup`, opened through the stand-in
 // library behind a tap.
@@ -71,7 +42,7 @@ private:
     ScratchDir dir_;
     std::string file_;
     Database* db_;
-    TapDatabase tap_;
+    RecordingProxy tap_;
     DatabaseHandles handles_;
 };
 
