@@ -7,9 +7,10 @@
 #   tool    dbupgrade without the trace (the trace costs time), timed;
 #   replay  replay_trace of the recorded stream, timed: the same statements
 #           straight through SQLite, the yardstick.
-# Tool and replay runs alternate, REPEATS times each, and the best (shortest)
-# of each kind is reported: other load on the machine only ever adds time, so
-# the best run is the closest to what the work itself costs. The tool's time leaves out the fixed 2-second pause after the main
+# Tool and replay runs alternate, REPEATS times each. The best (shortest) run
+# of each kind is reported, since other load on the machine only ever adds
+# time; the ratios are medians over the pairs of a tool run and the replay
+# run right after it, which see the same load. The tool's time leaves out the fixed 2-second pause after the main
 # ladder: 2.000 s is subtracted from its wall time (the idle run below shows
 # what a run that has nothing to do costs). Peak memory is the maximum
 # resident set size from /usr/bin/time.
@@ -19,7 +20,7 @@
 # run prints the same as the traced one.
 #
 # usage: bench/run_benchmark.sh [-b BUILD_DIR] [-w WORK_DIR] [-s "1 4 16"] [-r REPEATS]
-#                               [--no-profile] [--keep]
+#                               [--no-profile] [--instructions] [--keep]
 #   -b  build directory (default build-bench; configured as Release -O2 and
 #       built when it has no dbupgrade yet)
 #   -w  scratch directory for the databases and traces (default
@@ -27,6 +28,10 @@
 #   -s  sizes, factors of make_sample_dbs --bench (default "1 4 16")
 #   -r  timed runs of each kind per size (default 3)
 #   --no-profile  skip the per-statement-shape profile of each size
+#   --instructions  also count the instructions of one tool run and one
+#                 replay under valgrind's callgrind: a measure that other load
+#                 on the machine cannot disturb (about 70 times slower than a
+#                 plain run, so meant for the small sizes: -s "1 4")
 #   --keep        keep the databases (only the traces, profiles and results
 #                 are kept otherwise)
 # Results: a table on standard output, and WORK_DIR/results.tsv; per size
@@ -40,6 +45,7 @@ sizes="1 4 16"
 repeats=3
 profile=1
 keep=0
+instructions=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -b) build=$(realpath -m "$2"); shift 2 ;;
@@ -47,6 +53,7 @@ while [ $# -gt 0 ]; do
     -s) sizes="$2"; shift 2 ;;
     -r) repeats="$2"; shift 2 ;;
     --no-profile) profile=0; shift ;;
+    --instructions) instructions=1; shift ;;
     --keep) keep=1; shift ;;
     *) sed -n '/^# usage/,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
@@ -55,6 +62,11 @@ done
 
 if [ ! -x /usr/bin/time ]; then
   echo "run_benchmark: /usr/bin/time is missing (Debian package: time)" >&2
+  exit 1
+fi
+
+if [ "$instructions" = 1 ] && ! command -v valgrind >/dev/null; then
+  echo "run_benchmark: --instructions needs valgrind (Debian package: valgrind)" >&2
   exit 1
 fi
 
@@ -95,8 +107,20 @@ dump_sum() {  # DIR
 }
 
 least() { sort -g | head -1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Median, over the pairs of a tool run and the replay run right after it, of
+# an awk expression of their fields (tool: $1 wall, $2 cpu, $3 rss; replay:
+# $4 wall, $5 cpu, $6 rss, $7 engine). The two runs of a pair see the same
+# load, so a slow spell of the machine cancels out.
+paired() {  # DIR EXPRESSION
+  paste -d' ' "$1/tool.runs" "$1/replay.runs" | awk "{ print $2 }" | median
+}
 
 results="$work/results.tsv"
+counts="$work/instructions.tsv"
+[ "$instructions" = 0 ] ||
+  printf 'size\ttool_instructions\treplay_instructions\tratio\tengine_instructions\tratio_engine\n' >"$counts"
 printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\n' >"$results"
 
 for n in $sizes; do
@@ -158,10 +182,35 @@ for n in $sizes; do
   replay_cpu=$(cut -d' ' -f2 "$dir/replay.runs" | least)
   replay_rss=$(cut -d' ' -f3 "$dir/replay.runs" | sort -n | tail -1)
   engine_s=$(cut -d' ' -f4 "$dir/replay.runs" | least)
-  awk -v n="$n" -v t="$tool_s" -v r="$replay_s" -v e="$engine_s" -v tc="$tool_cpu" \
-    -v rc="$replay_cpu" -v tm="$tool_rss" -v rm="$replay_rss" -v s="$statements" -v i="$idle" \
+  ratio=$(paired "$dir" '$1 / $4')
+  ratio_engine=$(paired "$dir" '$1 / $7')
+  ratio_cpu=$(paired "$dir" '$2 / $5')
+  awk -v n="$n" -v t="$tool_s" -v r="$replay_s" -v q="$ratio" -v e="$engine_s" -v qe="$ratio_engine" \
+    -v tc="$tool_cpu" -v rc="$replay_cpu" -v qc="$ratio_cpu" -v tm="$tool_rss" -v rm="$replay_rss" \
+    -v s="$statements" -v i="$idle" \
     'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\n",
-             n, t, r, t / r, e, t / e, tc, rc, tc / rc, tm, rm, s, i }' >>"$results"
+             n, t, r, q, e, qe, tc, rc, qc, tm, rm, s, i }' >>"$results"
+
+  if [ "$instructions" = 1 ]; then
+    # Both at once: each runs on one core, and the counts do not depend on
+    # what else the machine does.
+    fresh_copy "$dir/input" "$dir/tool"
+    fresh_copy "$dir/input" "$dir/replay"
+    (cd "$dir/tool" && valgrind --tool=callgrind --callgrind-out-file="$dir/tool.callgrind" \
+      "$tool" >/dev/null 2>"$dir/tool.valgrind") &
+    (cd "$dir/replay" && valgrind --tool=callgrind --callgrind-out-file="$dir/replay.callgrind" \
+      "$replay" "$dir/trace.tsv" >/dev/null 2>"$dir/replay.valgrind") &
+    wait
+    tool_ir=$(awk '/Collected :/ { print $NF }' "$dir/tool.valgrind")
+    replay_ir=$(awk '/Collected :/ { print $NF }' "$dir/replay.valgrind")
+    # The engine's share of the replay: what the SQLite calls made straight
+    # from the replay's main cost, everything inside them included.
+    engine_ir=$(callgrind_annotate --tree=calling --inclusive=yes "$dir/replay.callgrind" 2>/dev/null |
+      awk '/\* .*:main \[/ { inside = 1; next } inside && NF == 0 { inside = 0 }
+           inside && /sqlite3_/ { gsub(",", "", $1); sum += $1 } END { printf "%.0f", sum }')
+    awk -v n="$n" -v t="$tool_ir" -v r="$replay_ir" -v e="$engine_ir" \
+      'BEGIN { printf "%sx\t%.0f\t%.0f\t%.4f\t%.0f\t%.4f\n", n, t, r, t / r, e, t / e }' >>"$counts"
+  fi
 
   if [ "$keep" = 0 ]; then rm -rf "$dir/input" "$dir/traced" "$dir/tool" "$dir/replay"; fi
 done
@@ -169,9 +218,17 @@ done
 echo
 echo "Wall and CPU (user + system) times in seconds, best of $repeats runs; the tool's"
 echo "wall time without its 2-second pause. Peak resident memory in KB, largest of the runs."
+echo "Ratios are medians over the pairs of a tool run and the replay run after it:"
 echo "ratio = tool / replay wall; ratio_engine = tool / wall time spent inside SQLite during"
 echo "the replay; ratio_cpu = tool CPU / replay CPU. idle_run_s: a run on the upgraded pair."
 column -t -s $'\t' "$results"
+if [ "$instructions" = 1 ]; then
+  echo
+  echo "Instructions of one run each, counted by callgrind. The replay's include its reading"
+  echo "of the trace; engine_instructions are those of its SQLite calls alone, and"
+  echo "ratio_engine = tool / engine. WORK_DIR/N/*.callgrind show where they go (callgrind_annotate):"
+  column -t -s $'\t' "$counts"
+fi
 if [ "$profile" = 1 ]; then
   for n in $sizes; do
     echo
