@@ -26,7 +26,8 @@
 #   -w  scratch directory for the databases and traces (default
 #       BUILD_DIR/bench-work); put it on the disk whose speed you want to know
 #   -s  sizes, factors of make_sample_dbs --bench (default "1 4 16")
-#   -r  timed runs of each kind per size (default 3)
+#   -r  timed runs of each kind per size (default 9 up to size 4, whose runs
+#       take seconds and vary most from run to run, 3 above)
 #   --no-profile  skip the per-statement-shape profile of each size
 #   --instructions  also count the instructions of one tool run and one
 #                 replay under valgrind's callgrind: a measure that other load
@@ -42,7 +43,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build-bench"
 work=""
 sizes="1 4 16"
-repeats=3
+repeats=""
 profile=1
 keep=0
 instructions=0
@@ -121,7 +122,7 @@ results="$work/results.tsv"
 counts="$work/instructions.tsv"
 [ "$instructions" = 0 ] ||
   printf 'size\ttool_instructions\treplay_instructions\tratio\tengine_instructions\tratio_engine\n' >"$counts"
-printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\n' >"$results"
+printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\truns\n' >"$results"
 
 for n in $sizes; do
   dir="$work/$n"
@@ -139,9 +140,11 @@ for n in $sizes; do
   statements=$(wc -l <"$dir/trace.tsv")
   echo "   trace: $statements statements" >&2
 
+  runs=$repeats
+  [ -n "$runs" ] || { [ "$n" -le 4 ] && runs=9 || runs=3; }
   : >"$dir/tool.runs"
   : >"$dir/replay.runs"
-  for r in $(seq 1 "$repeats"); do
+  for r in $(seq 1 "$runs"); do
     fresh_copy "$dir/input" "$dir/tool"
     read -r wall cpu rss < <(measure "$dir/tool" "$dir/tool.out" "$tool")
     echo "$(awk -v w="$wall" 'BEGIN { printf "%.3f", w - 2.0 }') $cpu $rss" >>"$dir/tool.runs"
@@ -187,9 +190,9 @@ for n in $sizes; do
   ratio_cpu=$(paired "$dir" '$2 / $5')
   awk -v n="$n" -v t="$tool_s" -v r="$replay_s" -v q="$ratio" -v e="$engine_s" -v qe="$ratio_engine" \
     -v tc="$tool_cpu" -v rc="$replay_cpu" -v qc="$ratio_cpu" -v tm="$tool_rss" -v rm="$replay_rss" \
-    -v s="$statements" -v i="$idle" \
-    'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\n",
-             n, t, r, q, e, qe, tc, rc, qc, tm, rm, s, i }' >>"$results"
+    -v s="$statements" -v i="$idle" -v k="$runs" \
+    'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\t%d\n",
+             n, t, r, q, e, qe, tc, rc, qc, tm, rm, s, i, k }' >>"$results"
 
   if [ "$instructions" = 1 ]; then
     # Both at once: each runs on one core, and the counts do not depend on
@@ -216,8 +219,8 @@ for n in $sizes; do
 done
 
 echo
-echo "Wall and CPU (user + system) times in seconds, best of $repeats runs; the tool's"
-echo "wall time without its 2-second pause. Peak resident memory in KB, largest of the runs."
+echo "Wall and CPU (user + system) times in seconds, best of the runs (the runs column); the"
+echo "tool's wall time without its 2-second pause. Peak resident memory in KB, largest of the runs."
 echo "Ratios are medians over the pairs of a tool run and the replay run after it:"
 echo "ratio = tool / replay wall; ratio_engine = tool / wall time spent inside SQLite during"
 echo "the replay; ratio_cpu = tool CPU / replay CPU. idle_run_s: a run on the upgraded pair."
