@@ -18,9 +18,9 @@ namespace {
 const std::string kFinished = "Execute Finished!";
 
 std::string Faults(const std::vector<std::string>& entries) {
-    std::string spec = "VELMODB_FAULTS=";
-    for (const std::string& entry : entries) spec += entry + "\n";
-    return spec;
+    std::string faults = "VELMODB_FAULTS=";
+    for (const std::string& entry : entries) faults += entry + "\n";
+    return faults;
 }
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -10,7 +10,7 @@
 //                        newline, carriage return and backslash in the
 //                        statement escaped. Each line is flushed at once, so a
 //                        process that is killed leaves a complete trace.
-//   VELMODB_FAULTS=SPEC  make chosen calls fail, or kill the process at a
+//   VELMODB_FAULTS=LIST  make chosen calls fail, or kill the process at a
 //                        chosen statement (see Faults below).
 #include "db/velmodb.h"
 
@@ -39,7 +39,7 @@ namespace {
 const int kFailed = 1;
 const int kInjectedFailure = 99;
 
-// Fault specification: entries separated by newlines; each entry is one of
+// Fault list: entries separated by newlines; each entry is one of
 //   exec#N        the Nth Execute of the process fails (1-based)
 //   query#N       the Nth Query of the process fails (1-based)
 //   sql~TEXT      every Execute or Query whose statement contains TEXT fails
@@ -55,7 +55,7 @@ const int kInjectedFailure = 99;
 // the earlier statements made them, as after a power cut between two
 // statements. Counting covers every database object of the process. An entry
 // that does not parse is reported on stderr and ignored, so that a typing
-// error in a test's spec shows instead of silently injecting nothing.
+// error in a test's fault list shows instead of silently injecting nothing.
 struct Faults {
     std::vector<long> execNumbers;
     std::vector<long> queryNumbers;
@@ -89,8 +89,8 @@ void IgnoreEntry(const std::string& entry, const char* why) {
     std::fprintf(stderr, "velmodb: ignoring VELMODB_FAULTS entry (%s): %s\n", why, entry.c_str());
 }
 
-void ParseFaults(const char* spec, Faults& faults) {
-    std::string all(spec);
+void ParseFaults(const char* list, Faults& faults) {
+    std::string all(list);
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find('\n', start);
@@ -147,7 +147,7 @@ ProcessState& State() {
     static ProcessState state;
     if (!state.loaded) {
         state.loaded = true;
-        if (const char* spec = std::getenv("VELMODB_FAULTS")) ParseFaults(spec, state.faults);
+        if (const char* list = std::getenv("VELMODB_FAULTS")) ParseFaults(list, state.faults);
         if (const char* path = std::getenv("VELMODB_TRACE")) {
             if (*path) {
                 state.trace = std::fopen(path, "ab");
