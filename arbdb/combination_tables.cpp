@@ -69,18 +69,12 @@ struct OrderKind {
 OrderKind OrderKindOf(int sendOrderType, int source, int defaultInsert) {
     if (defaultInsert == 1) return OrderKind{1, 0};
     switch (sendOrderType) {
-        case 0:
-            return OrderKind{0, source};
-        case 1:
-            return OrderKind{3, source};
-        case 2:
-            return OrderKind{6, source};
-        case 3:
-            return OrderKind{7, source};
-        case 4:
-            return OrderKind{8, source};
-        default:
-            return OrderKind{defaultInsert, source};
+        case 0: return OrderKind{0, source};
+        case 1: return OrderKind{3, source};
+        case 2: return OrderKind{6, source};
+        case 3: return OrderKind{7, source};
+        case 4: return OrderKind{8, source};
+        default: return OrderKind{defaultInsert, source};
     }
 }
 

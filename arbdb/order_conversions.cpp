@@ -4,29 +4,11 @@
 #include <string>
 
 #include "arbdb/conversions.h"
+#include "ladder/row_loop.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 
 namespace {
-
-using RowAction = void (*)(Database* database, RecordSet* rows);
-
-// One transaction around the whole loop keeps the conversion from syncing the
-// file once per row. A table the query cannot read means there is nothing to
-// convert, so no transaction is opened at all. A rejected row statement is
-// left out and the loop goes on; rolling back would also drop the rows
-// converted before it.
-void ConvertEachRow(Database* database, const char* query, RowAction action) {
-    RecordSet* rows = QueryRows(database, query);
-    if (!rows) return;
-    ExecuteQuietly(database, kBeginTransaction);
-    while (!rows->IsEof()) {
-        action(database, rows);
-        rows->MoveNext();
-    }
-    rows->Release();
-    ExecuteQuietly(database, kCommitTransaction);
-}
 
 // Orders placed with automatic open/close carry the flag '7' on both legs,
 // whatever their stored Offset says.
@@ -90,6 +72,14 @@ void WriteGridStrategyOrder(Database* database, RecordSet* rows) {
                              rows->GetInt(0), rows->GetInt(1), rows->GetInt(2), rows->GetInt(3),
                              rows->GetInt(4), rows->GetInt(5), rows->GetInt(6), instrument.c_str(),
                              setName.c_str(), rows->GetInt(9), rows->GetInt(10)));
+}
+
+// Every statement of these conversions goes to the database the rows come
+// from.
+template <typename Write>
+void ConvertEachRow(Database* database, const char* query, Write write) {
+    ForEachRowInTransaction(database, query,
+                            [database, write](RecordSet* rows) { write(database, rows); });
 }
 
 }  // namespace

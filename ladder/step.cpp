@@ -20,14 +20,10 @@ Database* TargetDatabase(Target target, const DatabaseHandles& handles) {
 
 std::string RowStatement(const Row& row) {
     switch (row.kind) {
-        case RowKind::Statement:
-            return row.statement;
-        case RowKind::Column:
-            return ColumnInsert(row.column);
-        case RowKind::Built:
-            return row.build();
-        case RowKind::Conversion:
-            return std::string();
+        case RowKind::Statement: return row.statement;
+        case RowKind::Column: return ColumnInsert(row.column);
+        case RowKind::Built: return row.build();
+        case RowKind::Conversion: return std::string();
     }
     return std::string();
 }
@@ -35,14 +31,10 @@ std::string RowStatement(const Row& row) {
 bool RunRow(const Row& row, const DatabaseHandles& handles) {
     Database* database = TargetDatabase(row.target, handles);
     switch (row.kind) {
-        case RowKind::Statement:
-            return RunStatement(database, row.statement, row.onFailure);
+        case RowKind::Statement: return RunStatement(database, row.statement, row.onFailure);
         case RowKind::Column:
-        case RowKind::Built:
-            return RunStatement(database, RowStatement(row), row.onFailure);
-        case RowKind::Conversion:
-            row.convert(handles);
-            return true;
+        case RowKind::Built: return RunStatement(database, RowStatement(row), row.onFailure);
+        case RowKind::Conversion: row.convert(handles); return true;
     }
     return true;
 }

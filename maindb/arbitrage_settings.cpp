@@ -9,30 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ladder/row_loop.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 #include "maindb/conversions.h"
 
 namespace {
-
-// Runs `query`, then `action` on each of its rows between Begin and Commit.
-// Returns the number of rows met; a query that fails or gives no record set
-// meets none and sends no transaction statement.
-template <typename Action>
-int ForEachRow(Database* database, const std::string& query, Action action) {
-    RecordSet* rows = QueryRows(database, query);
-    if (!rows) return 0;
-    ExecuteQuietly(database, kBeginTransaction);
-    int count = 0;
-    while (!rows->IsEof()) {
-        action(rows);
-        ++count;
-        rows->MoveNext();
-    }
-    rows->Release();
-    ExecuteQuietly(database, kCommitTransaction);
-    return count;
-}
 
 // Sum over the legs of combination `id` of each leg's slippage times its
 // price tick; 0.0 when the legs cannot be read or have no settings row.
@@ -70,7 +52,7 @@ double LegSlippageTotal(Database* database, int id) {
 // `fallback` through the runner when the query meets no row.
 void AddColumnWithStoredDefault(Database* database, const char* query, const char* format,
                                 const char* fallback) {
-    int met = ForEachRow(database, query, [database, format](RecordSet* rows) {
+    int met = ForEachRowInTransaction(database, query, [database, format](RecordSet* rows) {
         ExecuteQuietly(database, FormatSql(format, rows->GetInt(1)));
     });
     if (met == 0) RunStatement(database, fallback, Message::M1);
@@ -98,34 +80,34 @@ void TransferArbitrageSettings(const DatabaseHandles& handles) {
 
     // Settings of each strategy onto the combination of the same name; a
     // later entry with the same name overwrites an earlier one.
-    ForEachRow(database,
-               "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
-               "SendOrderType from arset;",
-               [database](RecordSet* rows) {
-                   std::string formula = QuoteDoubled(rows->GetString(1));
-                   int tickNum = rows->GetInt(2);
-                   int reorder = rows->GetInt(3);
-                   double slip = rows->GetDouble(4);
-                   int useSlip = rows->GetInt(5);
-                   int aboveSlipMod = rows->GetInt(6);
-                   int ensureAddTick = rows->GetInt(7);
-                   int sendOrderType = rows->GetInt(8);
-                   std::string name = QuoteDoubled(rows->GetString(0));
-                   ExecuteQuietly(
-                       database,
-                       FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
-                                 "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
-                                 "%d,ensureaddtick = %d,SendOrderType = %d where "
-                                 "InstrumentName='%s';",
-                                 formula.c_str(), tickNum, reorder, slip, useSlip, aboveSlipMod,
-                                 ensureAddTick, sendOrderType, name.c_str()));
-               });
+    ForEachRowInTransaction(
+        database,
+        "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
+        "SendOrderType from arset;",
+        [database](RecordSet* rows) {
+            std::string formula = QuoteDoubled(rows->GetString(1));
+            int tickNum = rows->GetInt(2);
+            int reorder = rows->GetInt(3);
+            double slip = rows->GetDouble(4);
+            int useSlip = rows->GetInt(5);
+            int aboveSlipMod = rows->GetInt(6);
+            int ensureAddTick = rows->GetInt(7);
+            int sendOrderType = rows->GetInt(8);
+            std::string name = QuoteDoubled(rows->GetString(0));
+            ExecuteQuietly(database,
+                           FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
+                                     "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
+                                     "%d,ensureaddtick = %d,SendOrderType = %d where "
+                                     "InstrumentName='%s';",
+                                     formula.c_str(), tickNum, reorder, slip, useSlip, aboveSlipMod,
+                                     ensureAddTick, sendOrderType, name.c_str()));
+        });
 
     // Every total is computed before the first is written, so each is built
     // from the slippage values the transfer above left, whatever the order.
     std::vector<int> ids;
-    ForEachRow(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;",
-               [&ids](RecordSet* rows) { ids.push_back(rows->GetInt(0)); });
+    ForEachRowInTransaction(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;",
+                            [&ids](RecordSet* rows) { ids.push_back(rows->GetInt(0)); });
     std::vector<double> totals;
     totals.reserve(ids.size());
     for (int id : ids) totals.push_back(LegSlippageTotal(database, id));
@@ -134,7 +116,7 @@ void TransferArbitrageSettings(const DatabaseHandles& handles) {
                                            "CombInstrumentIdentify=%d;",
                                            totals[i], ids[i]));
 
-    ForEachRow(
+    ForEachRowInTransaction(
         database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
         [database](RecordSet* rows) {
             int sendOrderType = rows->GetInt(1);

@@ -26,9 +26,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#endif
-
-#if defined(_WIN32)
 #define VELMODB_EXPORT extern "C" __declspec(dllexport)
 #else
 #define VELMODB_EXPORT extern "C" __attribute__((visibility("default")))
@@ -212,20 +209,11 @@ void Trace(const std::string& database, char kind, int result, const char* sql) 
     line += '\t';
     for (const char* p = sql; *p; ++p) {
         switch (*p) {
-            case '\t':
-                line += "\\t";
-                break;
-            case '\n':
-                line += "\\n";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            case '\\':
-                line += "\\\\";
-                break;
-            default:
-                line += *p;
+            case '\t': line += "\\t"; break;
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            case '\\': line += "\\\\"; break;
+            default: line += *p;
         }
     }
     line += '\n';
