@@ -35,17 +35,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string SampleBuilder() {
-    return (std::filesystem::path(DBUPGRADE_BINARY).parent_path() / "make_sample_dbs").string();
-}
-
-// The small sample pair (main version 30, arbitrage without a version record).
-void MakeSample(const std::string& dir) {
-    ASSERT_TRUE(std::filesystem::exists(SampleBuilder())) << SampleBuilder();
-    ASSERT_EQ(std::system(("'" + SampleBuilder() + "' --small '" + dir + "' >/dev/null").c_str()),
-              0);
-}
-
 // A text as an SQL expression, byte for byte, whatever it holds.
 std::string TextLiteral(const std::string& text) {
     static const char* const kDigits = "0123456789ABCDEF";
@@ -153,7 +142,7 @@ TEST(BadDatabaseFiles, NoneStopsTheRun) {
     ScratchDir work;
     std::string sample = work.File("sample");
     std::filesystem::create_directory(sample);
-    MakeSample(sample);
+    MakeSamplePair(sample, "--small");
     std::vector<ToolJob> jobs;
     for (const FileCase& c : kFileCases) {
         std::string dir = work.File("case-" + std::to_string(jobs.size()));
@@ -209,12 +198,14 @@ TEST(BadVersionRecords, TextNullAndOutOfRangeVersions) {
         SCOPED_TRACE(std::string(c.mainVersion) + " / " + c.arbitrageVersion);
         ExpectFinished(runs[i]);
         EXPECT_EQ(runs[i].out.rfind("dbversion: ", 0), 0u);
-        if (c.versionLine)
+        if (c.versionLine) {
             EXPECT_EQ(runs[i].out.rfind(c.versionLine + kNotice, 0), 0u)
                 << runs[i].out.substr(0, 80);
-        if (c.arbitrageAfter)
+        }
+        if (c.arbitrageAfter) {
             EXPECT_EQ(QuerySql(jobs[i].dir + "/NewArbitrage.dat", "select ver from verInfo;"),
                       c.arbitrageAfter);
+        }
     }
 }
 
@@ -224,7 +215,7 @@ TEST(BadVersionRecords, TextNullAndOutOfRangeVersions) {
 // them; NULLs read as 0 and as the empty text; 32-bit limits pass through.
 TEST(BadData, LongTextsQuotesNullsAndLimitsSurviveEveryConversion) {
     ScratchDir dir;
-    MakeSample(dir.path());
+    MakeSamplePair(dir.path(), "--small");
     const std::string main = dir.File("velmodb.dat");
     const std::string arbitrage = dir.File("NewArbitrage.dat");
     const std::string title = LongText("title", 1500);

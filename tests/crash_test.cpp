@@ -28,10 +28,6 @@ const char* const kMainFile = "velmodb.dat";
 const char* const kArbitrageFile = "NewArbitrage.dat";
 const int kKilled = 128 + 9;
 
-std::string SampleBuilder() {
-    return (std::filesystem::path(DBUPGRADE_BINARY).parent_path() / "make_sample_dbs").string();
-}
-
 std::string Lower(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -265,9 +261,8 @@ TEST(CrashSafety, KilledUpgradeKeepsSoundFilesAndEveryRowAndIsFinishedByTheNextR
     MemoryScratchDir work;
     std::string sample = work.File("sample");
     std::filesystem::create_directory(sample);
-    ASSERT_TRUE(std::filesystem::exists(SampleBuilder())) << SampleBuilder();
-    ASSERT_EQ(
-        std::system(("'" + SampleBuilder() + "' --small '" + sample + "' >/dev/null").c_str()), 0);
+    MakeSamplePair(sample, "--small");
+    if (HasFatalFailure()) return;
     std::vector<Table> originalMain = DataOf(sample + "/" + kMainFile);
     std::vector<Table> originalArbitrage = DataOf(sample + "/" + kArbitrageFile);
 
@@ -290,9 +285,11 @@ TEST(CrashSafety, KilledUpgradeKeepsSoundFilesAndEveryRowAndIsFinishedByTheNextR
     const std::set<std::string> rewritten = {"FOCUSROWSTYLE", "LISTCOLUMNS",   "LISTS",
                                              "PANESCONFIG",   "SYSTEMCONFIGS", "TABLEUPDATETIME",
                                              "CONFIGITEMS",   "verinfo"};
-    for (const Table& table : originalMain)
-        if (!rewritten.count(table.name))
+    for (const Table& table : originalMain) {
+        if (!rewritten.count(table.name)) {
             EXPECT_EQ(keptMain[table.name].size(), table.rows.size()) << table.name;
+        }
+    }
     for (const Table& table : originalArbitrage)
         EXPECT_EQ(keptArbitrage[table.name].size(), table.rows.size()) << table.name;
 

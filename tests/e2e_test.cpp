@@ -19,19 +19,6 @@ const std::string kNotice = "软件正在操作,请勿关闭!\n";
 const char* kMain = "velmodb.dat";
 const char* kArb = "NewArbitrage.dat";
 
-// The builder is built beside the tool.
-std::string BuilderPath() {
-    std::string tool = DBUPGRADE_BINARY;
-    return tool.substr(0, tool.rfind('/') + 1) + "make_sample_dbs";
-}
-
-void MakeSample(const std::string& dir, const std::string& size) {
-    std::string builder = BuilderPath();
-    ASSERT_TRUE(std::filesystem::exists(builder)) << "no sample builder at " << builder;
-    std::string command = "'" + builder + "' " + size + " '" + dir + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 void CopyPair(const std::string& from, const std::string& to) {
     for (const char* name : {kMain, kArb})
         std::filesystem::copy_file(from + "/" + name, to + "/" + name,
@@ -103,7 +90,7 @@ struct UpgradedSample {
     std::string productVersion;
 
     UpgradedSample() {
-        MakeSample(sample.path(), "");
+        MakeSamplePair(sample.path(), "");
         CopyPair(sample.path(), upgraded.path());
         productVersion = QuerySql(sample.File(kMain), "select productver from verinfo;");
         run = RunTool(upgraded.path(), {});
@@ -553,7 +540,7 @@ TEST(SampleUpgrade, LowerStartOverTheUpgradedPairReportsRepeatsAndKeepsRows) {
 // this pair starts the arbitrage ladder at 28 with those tables filled.
 TEST(SampleUpgrade, Step28KeepsOneGridOrderPerInstrument) {
     ScratchDir dir;
-    MakeSample(dir.path(), "--small");
+    MakeSamplePair(dir.path(), "--small");
     ExecSql(dir.File(kArb),
             "create table verInfo(idx integer PRIMARY KEY,ver integer);"
             "insert into verInfo values(0,28);"
