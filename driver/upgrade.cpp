@@ -23,6 +23,17 @@ void OpenWithFallback(Database* database, const char* path) {
     if (database->Open(path, 1, kOpenExisting) != 0) database->Open(path, 1, kOpenOrCreate);
 }
 
+// A new object from the factory; null, with the reason on stderr, when the
+// factory hands out none.
+Database* CreateDatabase(CreateVelmoDBFn factory) {
+    Database* database = factory();
+    if (!database) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
+    }
+    return database;
+}
+
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
@@ -62,15 +73,11 @@ int QueryStoredVersion(Database* mainDatabase) {
 
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
     DatabaseHandles handles;
-    handles.main = factory();
-    if (!handles.main) {
-        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
-        return kExitNoLibrary;
-    }
+    handles.main = CreateDatabase(factory);
+    if (!handles.main) return kExitNoLibrary;
     OpenWithFallback(handles.main, kMainDatabaseFile);
-    handles.arbitrage = factory();
+    handles.arbitrage = CreateDatabase(factory);
     if (!handles.arbitrage) {
-        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
         handles.main->Close();
         return kExitNoLibrary;
     }
@@ -81,14 +88,11 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
 
     // The arbitrage ladder works on a fresh object that must open the file as
     // it stands; the second object is not used again.
-    Database* arbitrage = factory();
-    if (!arbitrage) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
+    handles.arbitrage = CreateDatabase(factory);
+    if (!handles.arbitrage) {
         handles.main->Close();
         return kExitNoLibrary;
     }
-    handles.arbitrage = arbitrage;
     if (handles.arbitrage->Open(kArbitrageDatabaseFile, 1, kOpenExisting) == 0)
         RunArbitrageLadder(handles);
 
