@@ -2,27 +2,40 @@
 // of the main database, and every stored order and leg record takes over the
 // current settings of its combination and trade leg.
 #include <string>
+#include <utility>
 
 #include "arbdb/conversions.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/transaction.h"
 
 namespace {
 
 using InsertBuilder = std::string (*)(RecordSet* rows);
 
-// Writes one statement per row into the arbitrage database. A rejected
+// Writes one statement per row into the arbitrage database. A refused
 // statement is left out and the loop goes on; rolling back would also drop
 // the rows written before it. A table the main database could not give is
 // simply not copied.
-void WriteEachRow(Database* arbitrage, RecordSet* rows, InsertBuilder build) {
+void WriteEachRow(LadderDatabase& arbitrage, Rows rows, InsertBuilder build) {
     if (!rows) return;
-    while (!rows->IsEof()) {
-        ExecuteQuietly(arbitrage, build(rows));
+    while (!rows->IsEof() && !arbitrage.stopped) {
+        ConversionExecute(arbitrage, build(rows.get()));
         rows->MoveNext();
     }
-    rows->Release();
 }
+
+// The queries go to the main database; a failure of it underneath the copy
+// stops this step like a failure of the arbitrage file.
+Rows QueryMain(LadderRun& run, const char* statement) {
+    return ConversionQuery(run.arbitrage, run.main.handle, statement);
+}
+
+// Each order update finds its orders by ArId, which no index of ArOrder
+// leads with; without this one every update scans all orders. It lives only
+// while the updates run, so the file keeps the schema the terminal expects.
+const char* const kCreateOrderIndex = "create index dbupgrade_ArOrder_ArId on ArOrder(ArId);";
+const char* const kDropOrderIndex = "drop index if exists dbupgrade_ArOrder_ArId;";
 
 // Column for column, in the main table's order (its rebuild and later
 // additions give the same 30 columns as the copy).
@@ -103,32 +116,35 @@ std::string LegSettingsUpdate(RecordSet* rows) {
 
 }  // namespace
 
-// The transaction is opened even when the main database gives nothing, so
-// that the copy always ends on a commit of its own.
-void CopyCombinationTables(const DatabaseHandles& handles) {
-    RecordSet* combinations = QueryRows(handles.main, "select * from ArbitrageInstrumentInfo;");
-    ExecuteQuietly(handles.arbitrage, kBeginTransaction);
-    WriteEachRow(handles.arbitrage, combinations, &CombinationInsert);
-    WriteEachRow(handles.arbitrage, QueryRows(handles.main, "select * from TradeContract;"),
-                 &TradeLegInsert);
-    WriteEachRow(handles.arbitrage, QueryRows(handles.main, "select * from QuoteContract;"),
-                 &QuoteLegInsert);
-    ExecuteQuietly(handles.arbitrage, kCommitTransaction);
+// The bracket is opened even when the main database gives nothing, so that
+// the copy always ends on a commit of its own.
+void CopyCombinationTables(LadderRun& run) {
+    LadderDatabase& arbitrage = run.arbitrage;
+    Rows combinations = QueryMain(run, "select * from ArbitrageInstrumentInfo;");
+    BeginConversionWork(arbitrage);
+    WriteEachRow(arbitrage, std::move(combinations), &CombinationInsert);
+    WriteEachRow(arbitrage, QueryMain(run, "select * from TradeContract;"), &TradeLegInsert);
+    WriteEachRow(arbitrage, QueryMain(run, "select * from QuoteContract;"), &QuoteLegInsert);
+    EndConversionWork(arbitrage);
 }
 
-void ApplyCombinationSettingsToOrders(const DatabaseHandles& handles) {
-    RecordSet* combinations = QueryRows(
-        handles.main,
-        "select CombInstrumentIdentify,SendOrderType,MainLeg,reorder,slip,useslip,aboveslipmod,"
-        "ensureaddtick,cmbsource,defaultinsert,fomula from ArbitrageInstrumentInfo;");
-    ExecuteQuietly(handles.arbitrage, kBeginTransaction);
-    WriteEachRow(handles.arbitrage, combinations, &OrderSettingsUpdate);
+void ApplyCombinationSettingsToOrders(LadderRun& run) {
+    LadderDatabase& arbitrage = run.arbitrage;
+    Rows combinations =
+        QueryMain(run,
+                  "select CombInstrumentIdentify,SendOrderType,MainLeg,reorder,slip,useslip,"
+                  "aboveslipmod,ensureaddtick,cmbsource,defaultinsert,fomula from "
+                  "ArbitrageInstrumentInfo;");
+    BeginConversionWork(arbitrage);
+    SendQuietly(arbitrage, kCreateOrderIndex);
+    WriteEachRow(arbitrage, std::move(combinations), &OrderSettingsUpdate);
+    SendQuietly(arbitrage, kDropOrderIndex);
     // Legs of combinations the main database no longer holds match no order
     // and change nothing.
-    WriteEachRow(handles.arbitrage,
-                 QueryRows(handles.main,
+    WriteEachRow(arbitrage,
+                 QueryMain(run,
                            "select Rate,pricetype,ordertype,tick,ParentId,LegIndex from "
                            "TradeContract;"),
                  &LegSettingsUpdate);
-    ExecuteQuietly(handles.arbitrage, kCommitTransaction);
+    EndConversionWork(arbitrage);
 }

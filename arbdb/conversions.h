@@ -6,21 +6,21 @@
 #include "ladder/step.h"
 
 // Step 23: two ArOrderLegInfo rows per arbitrage order.
-void ConvertLegRecords(const DatabaseHandles& handles);
+void ConvertLegRecords(LadderRun& run);
 
 // Step 25: each order's status message becomes the numeric OrderStatus.
-void ConvertOrderStatus(const DatabaseHandles& handles);
+void ConvertOrderStatus(LadderRun& run);
 
 // Step 28: the moved-aside grid-strategy orders into the rebuilt table, one
 // order per instrument.
-void ConvertGridStrategyOrders(const DatabaseHandles& handles);
+void ConvertGridStrategyOrders(LadderRun& run);
 
 // Step 32, row 4: the combination tables of the main database copied into the
 // arbitrage database.
-void CopyCombinationTables(const DatabaseHandles& handles);
+void CopyCombinationTables(LadderRun& run);
 
 // Step 32, row 29: each combination's settings written into its orders and
 // leg records.
-void ApplyCombinationSettingsToOrders(const DatabaseHandles& handles);
+void ApplyCombinationSettingsToOrders(LadderRun& run);
 
 #endif

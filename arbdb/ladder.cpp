@@ -1,26 +1,35 @@
 #include "arbdb/ladder.h"
 
+#include <vector>
+
 #include "arbdb/steps.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/unit.h"
 
 namespace {
 
 // A failed statement of these steps leaves the version unstamped, so that the
-// next run repeats the ladder.
+// next run repeats the ladder. They land together, so that the decision is
+// taken over all of them at once.
 const int kLastStampGuardingStep = 3;
 
+const char* const kStampFormat = "update verInfo set ver=%d where idx=0;";
 const char* const kCreateVersionTable =
     "create table verInfo(idx integer PRIMARY KEY,ver integer);";
 const char* const kInsertVersionRow = "insert into verInfo values(0,0);";
 
 // Returns the starting version: the stored one, or 0 when the record had to
 // be created or repaired.
-int ReadOrCreateVersion(Database* database) {
-    RecordSet* rows = nullptr;
-    int result = database ? database->Query("select ver from verInfo where idx=0;", &rows) : 1;
-    if (result != 0 || !rows) {
-        if (rows) rows->Release();
+int ReadOrCreateVersion(LadderDatabase& database, bool& created) {
+    int result = 0;
+    Rows rows = QueryRows(database.handle, "select ver from verInfo where idx=0;", &result);
+    if (!rows) {
+        if (IsDatabaseFailure(result)) {
+            StopDatabase(database, result);
+            return 0;
+        }
+        created = true;
         if (RunStatement(database, kCreateVersionTable, Message::M9))
             RunStatement(database, kInsertVersionRow, Message::M8);
         return 0;
@@ -28,33 +37,68 @@ int ReadOrCreateVersion(Database* database) {
     if (rows->IsEof()) {
         // The table is there but row 0 is not: put it back so that the stamp
         // can record the version.
-        rows->Release();
+        rows.Release();
         RunStatement(database, kInsertVersionRow, Message::M8);
         return 0;
     }
-    int version = rows->GetInt(0);
-    rows->Release();
-    return version;
+    return rows->GetInt(0);
+}
+
+std::vector<StepUnit> PendingUnits(int startVersion) {
+    std::vector<StepUnit> units;
+    StepRange steps = ArbitrageSteps();
+    for (std::size_t i = 0; i < steps.count; ++i) {
+        const Step* step = &steps.steps[i];
+        if (startVersion > step->number) continue;
+        bool guarding = step->number <= kLastStampGuardingStep;
+        if (guarding && !units.empty() && units.back().back()->number <= kLastStampGuardingStep)
+            units.back().push_back(step);
+        else
+            units.push_back(StepUnit{step});
+    }
+    return units;
 }
 
 }  // namespace
 
-void RunArbitrageLadder(const DatabaseHandles& handles) {
-    bool stampAllowed = true;
-    int startVersion = ReadOrCreateVersion(handles.arbitrage);
+ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
+    LadderDatabase& database = run.arbitrage;
+    ArbitrageLadderOutcome outcome;
+    outcome.startVersion = ReadOrCreateVersion(database, outcome.versionRecordCreated);
+    outcome.resumeVersion = outcome.startVersion;
+    int startVersion = outcome.startVersion;
 
-    StepRange steps = ArbitrageSteps();
-    for (std::size_t i = 0; i < steps.count; ++i) {
-        const Step& step = steps.steps[i];
-        if (startVersion > step.number) continue;
-        bool allSucceeded = RunStep(step, handles);
-        if (!allSucceeded && step.number <= kLastStampGuardingStep) stampAllowed = false;
+    std::vector<StepUnit> units = PendingUnits(startVersion);
+    database.stepsToRun = CountSteps(units);
+    bool stampAllowed = true;
+    for (std::size_t i = 0; i < units.size() && !database.stopped; ++i) {
+        const StepUnit& unit = units[i];
+        if (unit.front()->number == kCombinationCopyStep && !mainCurrent) {
+            // The version record says where the next run goes on; the steps
+            // below have landed.
+            outcome.waitsForMain = true;
+            if (stampAllowed && !database.stampsHeld)
+                SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep));
+            database.stepsToRun = database.stepsRun;
+            return outcome;
+        }
+        int next = i + 1 < units.size() ? units[i + 1].front()->number : kArbitrageTargetVersion;
+        bool guards = unit.front()->number <= kLastStampGuardingStep;
+        RunStepUnit(run, database, unit, FormatSql(kStampFormat, next), guards, stampAllowed);
+        if (!database.stopped && !database.stampsHeld && stampAllowed)
+            outcome.resumeVersion = next;
     }
 
     // A database newer than this release keeps its version.
     if (stampAllowed && startVersion <= kArbitrageTargetVersion) {
-        std::string stamp =
-            FormatSql("update verInfo set ver=%d where idx=0;", kArbitrageTargetVersion);
-        RunStatement(handles.arbitrage, stamp, Message::M7);
+        std::string stamp = FormatSql(kStampFormat, kArbitrageTargetVersion);
+        if (database.stopped || database.stampsHeld) {
+            // Work that did not land must not be stamped as done.
+            ReportFailure(Message::M7, stamp.c_str());
+        } else {
+            outcome.stamped = RunStatement(database, stamp, Message::M7);
+            if (outcome.stamped) outcome.resumeVersion = kArbitrageTargetVersion;
+        }
     }
+    return outcome;
 }

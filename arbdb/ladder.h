@@ -2,12 +2,29 @@
 #ifndef ARBDB_LADDER_H
 #define ARBDB_LADDER_H
 
-#include "ladder/step.h"
+#include "ladder/run_state.h"
 
 const int kArbitrageTargetVersion = 36;
 
+// Step 32 copies the combinations out of the main database and relies on
+// its layout of the current release.
+const int kCombinationCopyStep = 32;
+
+// What the arbitrage ladder did in this run.
+struct ArbitrageLadderOutcome {
+    int startVersion = 0;
+    bool versionRecordCreated = false;
+    // Stopped before step 32 because the main database is not current.
+    bool waitsForMain = false;
+    bool stamped = false;
+    // The version the next run starts from, as far as this run wrote it.
+    int resumeVersion = 0;
+};
+
 // Reads or creates the version record, runs steps 0 to 35 from the stored
-// version on and stamps the target version.
-void RunArbitrageLadder(const DatabaseHandles& handles);
+// version on, each step in one transaction with the version moved past it,
+// and stamps the target version. `mainCurrent`: the main database ended this
+// run at its target version; otherwise the ladder stops before step 32.
+ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent);
 
 #endif

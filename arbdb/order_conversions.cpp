@@ -14,7 +14,7 @@ namespace {
 // whatever their stored Offset says.
 const int kAutoOffsetCode = '7';
 
-void WriteLegRecords(Database* database, RecordSet* rows) {
+void WriteLegRecords(LadderDatabase& database, RecordSet* rows) {
     int arId = rows->GetInt(0);
     int orderId = rows->GetInt(1);
     int validDate = rows->GetInt(4);
@@ -25,10 +25,10 @@ void WriteLegRecords(Database* database, RecordSet* rows) {
     std::string secondInvestor = QuoteDoubled(rows->GetString(8));
 
     // Orders of this age always have exactly two legs, whatever LegNum holds.
-    ExecuteQuietly(database,
+    ConversionExecute(database,
                    FormatSql("insert into ArOrderLegInfo values(%d,%d,0,%d,%d,1,'%s',%d);", arId,
                              orderId, offset, firstHedge, firstInvestor.c_str(), validDate));
-    ExecuteQuietly(database,
+    ConversionExecute(database,
                    FormatSql("insert into ArOrderLegInfo values(%d,%d,1,%d,%d,-1,'%s',%d);", arId,
                              orderId, offset, secondHedge, secondInvestor.c_str(), validDate));
 }
@@ -52,21 +52,21 @@ int StatusCode(const std::string& message) {
     return kUnknownStatusCode;
 }
 
-void WriteOrderStatus(Database* database, RecordSet* rows) {
+void WriteOrderStatus(LadderDatabase& database, RecordSet* rows) {
     int arId = rows->GetInt(0);
     int orderId = rows->GetInt(1);
     int status = StatusCode(ColumnText(rows, 2));
-    ExecuteQuietly(database,
+    ConversionExecute(database,
                    FormatSql("update ArOrder set OrderStatus = %d where ArID = %d and id = %d;",
                              status, arId, orderId));
 }
 
-void WriteGridStrategyOrder(Database* database, RecordSet* rows) {
+void WriteGridStrategyOrder(LadderDatabase& database, RecordSet* rows) {
     std::string instrument = QuoteDoubled(rows->GetString(7));
     std::string setName = QuoteDoubled(rows->GetString(8));
     // The maximum count and the four new switches start off for every
     // carried-over order.
-    ExecuteQuietly(database,
+    ConversionExecute(database,
                    FormatSql("insert into GridStrategyOrder "
                              "values(%d,%d,%d,%d,%d,%d,%d,'%s','%s',%d,%d,0,0,0,0,0);",
                              rows->GetInt(0), rows->GetInt(1), rows->GetInt(2), rows->GetInt(3),
@@ -77,28 +77,27 @@ void WriteGridStrategyOrder(Database* database, RecordSet* rows) {
 // Every statement of these conversions goes to the database the rows come
 // from.
 template <typename Write>
-void ConvertEachRow(Database* database, const char* query, Write write) {
-    ForEachRowInTransaction(database, query,
-                            [database, write](RecordSet* rows) { write(database, rows); });
+void ConvertEachRow(LadderDatabase& database, const char* query, Write write) {
+    ForEachRow(database, query, [&database, write](RecordSet* rows) { write(database, rows); });
 }
 
 }  // namespace
 
-void ConvertLegRecords(const DatabaseHandles& handles) {
-    ConvertEachRow(handles.arbitrage,
+void ConvertLegRecords(LadderRun& run) {
+    ConvertEachRow(run.arbitrage,
                    "select ArId,id,Offset,LegNum,ValidDate,InvestorId,Hedge,Hedge1,investor2,"
                    "AutoOffset from ArOrder;",
                    &WriteLegRecords);
 }
 
-void ConvertOrderStatus(const DatabaseHandles& handles) {
-    ConvertEachRow(handles.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;",
+void ConvertOrderStatus(LadderRun& run) {
+    ConvertEachRow(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;",
                    &WriteOrderStatus);
 }
 
-void ConvertGridStrategyOrders(const DatabaseHandles& handles) {
+void ConvertGridStrategyOrders(LadderRun& run) {
     // The new table keeps one grid-strategy order per instrument.
-    ConvertEachRow(handles.arbitrage,
+    ConvertEachRow(run.arbitrage,
                    "select StrategyOrderId,CircleNum,BuyVolue,SellVolue,LossVolue,Offset,PriceType,"
                    "Instrument,ArSetName,bContinuous,TriggerType from "
                    "_GridStrategyOrder_old_202101229 group by Instrument;",

@@ -8,20 +8,15 @@
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
+#include "driver/summary.h"
+#include "ladder/runner.h"
+#include "ladder/write_check.h"
 
 namespace {
 
 const char* const kMainDatabaseFile = "velmodb.dat";
 const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
-const int kOpenExisting = 2;
-const int kOpenOrCreate = 6;
 const int kDefaultVersion = 11;
-
-// Opens with mode 2 and, when that fails, once more with mode 6 on the same
-// object; the second result is not examined.
-void OpenWithFallback(Database* database, const char* path) {
-    if (database->Open(path, 1, kOpenExisting) != 0) database->Open(path, 1, kOpenOrCreate);
-}
 
 // A new object from the factory; null, with the reason on stderr, when the
 // factory hands out none.
@@ -35,6 +30,27 @@ Database* CreateDatabase(CreateVelmoDBFn factory) {
 }
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// A database that opened but cannot be upgraded now is refused before
+// anything is written; one that did not open is left to the ladders, which
+// report each of its statements.
+bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fileName) {
+    if (!opening.opened) return true;
+    const char* advice = WriteCheckAdvice(CheckBeforeWriting(database));
+    if (!advice) return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "dbupgrade: %s: %s; nothing was changed\n", fileName, advice);
+    return false;
+}
+
+void ReportStop(const LadderDatabase& database, int resumeVersion) {
+    if (!database.stopped) return;
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "dbupgrade: %s failed underneath the upgrade at step %d (code %d); that step "
+                 "was undone and the next run resumes at step %d\n",
+                 database.fileName, database.stopStep, database.stopCode, resumeVersion);
+}
 
 }  // namespace
 
@@ -57,49 +73,87 @@ bool ParseStartVersion(const std::string& text, int& version) {
 }
 
 int QueryStoredVersion(Database* mainDatabase) {
-    RecordSet* rows = nullptr;
-    mainDatabase->Query("select dbversion,productver from verinfo;", &rows);
-    if (!rows) return kDefaultVersion;
-    if (rows->IsEof()) {
-        rows->Release();
-        return kDefaultVersion;
-    }
+    Rows rows = QueryRows(mainDatabase, "select dbversion,productver from verinfo;");
+    if (!rows || rows->IsEof()) return kDefaultVersion;
     int version = rows->GetInt(0);
     const char* product = rows->GetString(1);
     std::printf("dbversion: %d, product version: %s", version, product ? product : "");
-    rows->Release();
     return version;
 }
 
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
-    DatabaseHandles handles;
-    handles.main = CreateDatabase(factory);
-    if (!handles.main) return kExitNoLibrary;
-    OpenWithFallback(handles.main, kMainDatabaseFile);
-    handles.arbitrage = CreateDatabase(factory);
-    if (!handles.arbitrage) {
-        handles.main->Close();
+    LadderRun run;
+    run.main.fileName = kMainDatabaseFile;
+    run.arbitrage.fileName = kArbitrageDatabaseFile;
+    if (StandardErrorIsTerminal()) run.progress = &ShowProgress;
+
+    Database* mainObject = CreateDatabase(factory);
+    if (!mainObject) return kExitNoLibrary;
+    run.main.handle = mainObject;
+    MainSummary mainSummary;
+    mainSummary.opening = OpenDatabaseFile(mainObject, kMainDatabaseFile, true);
+    Database* arbitrageForMainLadder = CreateDatabase(factory);
+    if (!arbitrageForMainLadder) {
+        mainObject->Close();
         return kExitNoLibrary;
     }
-    OpenWithFallback(handles.arbitrage, kArbitrageDatabaseFile);
+    run.arbitrage.handle = arbitrageForMainLadder;
+    ArbitrageSummary arbitrageSummary;
+    arbitrageSummary.opening =
+        OpenDatabaseFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
 
-    if (!hasStartVersion) startVersion = QueryStoredVersion(handles.main);
-    RunMainLadder(startVersion, handles, pause);
+    if (!ReadyToWrite(mainObject, mainSummary.opening, kMainDatabaseFile) ||
+        !ReadyToWrite(arbitrageForMainLadder, arbitrageSummary.opening, kArbitrageDatabaseFile)) {
+        mainObject->Close();
+        arbitrageForMainLadder->Close();
+        return kExitRefused;
+    }
 
-    // The arbitrage ladder works on a fresh object that must open the file as
-    // it stands; the second object is not used again.
-    handles.arbitrage = CreateDatabase(factory);
-    if (!handles.arbitrage) {
-        handles.main->Close();
+    if (!hasStartVersion) startVersion = QueryStoredVersion(mainObject);
+    mainSummary.startVersion = startVersion;
+    mainSummary.outcome = RunMainLadder(startVersion, run, pause);
+    if (run.progress) ClearProgress();
+
+    // The object the main ladder wrote through hands its lock over before
+    // the arbitrage ladder's fresh object opens the file; it is not used
+    // again.
+    arbitrageForMainLadder->Close();
+    Database* arbitrageObject = CreateDatabase(factory);
+    if (!arbitrageObject) {
+        mainObject->Close();
         return kExitNoLibrary;
     }
-    if (handles.arbitrage->Open(kArbitrageDatabaseFile, 1, kOpenExisting) == 0)
-        RunArbitrageLadder(handles);
+    bool refused = false;
+    if (run.arbitrage.stopped) {
+        arbitrageSummary.notRunReason = "its rows in the main ladder failed";
+    } else if (arbitrageObject->Open(kArbitrageDatabaseFile, 1, 2) != 0) {
+        arbitrageSummary.notRunReason = "the file did not open a second time";
+    } else if (!ReadyToWrite(arbitrageObject, FileOpening{true, true, 0, false},
+                             kArbitrageDatabaseFile)) {
+        arbitrageSummary.notRunReason = "it cannot be written now";
+        refused = true;
+    } else {
+        run.arbitrage.handle = arbitrageObject;
+        arbitrageSummary.ran = true;
+        arbitrageSummary.outcome = RunArbitrageLadder(run, mainSummary.outcome.current);
+        if (run.progress) ClearProgress();
+    }
+    run.arbitrage.handle = arbitrageObject;
 
-    handles.main->Close();
-    handles.arbitrage->Close();
+    mainObject->Close();
+    arbitrageObject->Close();
     std::fflush(stdout);
-    return kExitOk;
+    ReportStop(run.main, mainSummary.outcome.resumeVersion);
+    ReportStop(run.arbitrage, arbitrageSummary.outcome.resumeVersion);
+    if (arbitrageSummary.outcome.waitsForMain)
+        std::fprintf(stderr,
+                     "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is current\n",
+                     kArbitrageDatabaseFile, kMainDatabaseFile);
+    std::fprintf(stderr, "%s\n%s\n", MainSummaryLine(run.main, mainSummary).c_str(),
+                 ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile).c_str());
+    std::fflush(stderr);
+    if (run.main.stopped || run.arbitrage.stopped) return kExitDatabaseFailed;
+    return refused ? kExitRefused : kExitOk;
 }
 
 int UpgradeMain(int argc, char** argv, PauseFn pause) {

@@ -10,6 +10,12 @@
 const int kExitOk = 0;
 const int kExitNoLibrary = 1;
 const int kExitBadArgument = 2;
+// A database that opened cannot be upgraded now (in use, read-only,
+// damaged); nothing was changed.
+const int kExitRefused = 3;
+// A database failed underneath the upgrade; its ladder stopped cleanly at a
+// step that the next run repeats.
+const int kExitDatabaseFailed = 4;
 
 // Reads a starting-version argument: a whole decimal integer in the signed
 // 32-bit range, optionally signed, white space around it allowed.

@@ -4,28 +4,29 @@
 
 #include <string>
 
-#include "db/velmodb.h"
 #include "ladder/runner.h"
+#include "ladder/transaction.h"
 
-// Runs `query` and calls `action(rows)` on each of its rows between "Begin
-// Transaction;" and "Commit Transaction;"; one transaction keeps the file
-// from being synced once per row. A query that fails or gives no record set
-// meets no row and sends no transaction statement. A statement the action
-// sends that is rejected is simply left out: rolling back would also drop the
-// rows written before it. Returns the number of rows met.
+// Runs `query` on `database` and calls `action(rows)` on each of its rows,
+// inside the conversion bracket (the step's transaction when it is open). A
+// query that fails or gives no record set meets no row and sends no
+// transaction statement. A statement the action sends that is refused is
+// simply left out: rolling back would also drop the rows written before it.
+// The loop ends at once when the database fails underneath it. Returns the
+// number of rows met.
 template <typename Action>
-int ForEachRowInTransaction(Database* database, const std::string& query, Action action) {
-    RecordSet* rows = QueryRows(database, query);
+int ForEachRow(LadderDatabase& database, const std::string& query, Action action) {
+    Rows rows = ConversionQuery(database, query);
     if (!rows) return 0;
-    ExecuteQuietly(database, kBeginTransaction);
+    BeginConversionWork(database);
     int count = 0;
-    while (!rows->IsEof()) {
-        action(rows);
+    while (!rows->IsEof() && !database.stopped) {
+        action(rows.get());
         ++count;
         rows->MoveNext();
     }
-    rows->Release();
-    ExecuteQuietly(database, kCommitTransaction);
+    rows.Release();
+    EndConversionWork(database);
     return count;
 }
 

@@ -1,40 +1,104 @@
 #include "ladder/runner.h"
 
-#include <cstdio>
+namespace {
 
-const char* const kBeginTransaction = "Begin Transaction;";
-const char* const kCommitTransaction = "Commit Transaction;";
+const int kNotSent = -1;
 
-bool ExecuteQuietly(Database* database, const char* statement) {
-    if (!database) return false;
-    return database->Execute(statement) == 0;
+// SQLite's primary result codes, as the library hands them on.
+const int kBusy = 5;
+const int kLocked = 6;
+const int kNoMemory = 7;
+const int kReadOnly = 8;
+const int kIoError = 10;
+const int kDamaged = 11;
+const int kFull = 13;
+
+}  // namespace
+
+Rows& Rows::operator=(Rows&& other) noexcept {
+    if (this != &other) {
+        Release();
+        rows_ = other.rows_;
+        other.rows_ = nullptr;
+    }
+    return *this;
 }
 
-bool ExecuteQuietly(Database* database, const std::string& statement) {
-    return ExecuteQuietly(database, statement.c_str());
+void Rows::Release() {
+    if (rows_) rows_->Release();
+    rows_ = nullptr;
 }
 
-bool RunStatement(Database* database, const char* statement, Message onFailure) {
-    if (ExecuteQuietly(database, statement)) return true;
-    ReportFailure(onFailure, statement);
+Rows QueryRows(Database* database, const std::string& statement, int* result) {
+    if (result) *result = kNotSent;
+    if (!database) return Rows();
+    RecordSet* rows = nullptr;
+    int code = database->Query(statement.c_str(), &rows);
+    if (result) *result = code;
+    Rows owned(rows);
+    if (code != 0) owned.Release();
+    return owned;
+}
+
+bool IsDatabaseFailure(int result) {
+    // Extended codes carry the primary code in their low byte.
+    switch (result & 0xff) {
+        case kBusy:
+        case kLocked:
+        case kNoMemory:
+        case kReadOnly:
+        case kIoError:
+        case kDamaged:
+        case kFull: return result > 0;
+        default: return false;
+    }
+}
+
+void StopDatabase(LadderDatabase& database, int result) {
+    if (database.stopped) return;
+    database.stopped = true;
+    database.stopCode = result;
+    database.stopStep = database.currentStep;
+}
+
+int SendQuietly(Database* database, const std::string& statement) {
+    if (!database) return kNotSent;
+    return database->Execute(statement.c_str());
+}
+
+int SendQuietly(LadderDatabase& database, const std::string& statement) {
+    if (database.stopped) return kNotSent;
+    return SendQuietly(database.handle, statement);
+}
+
+bool RunStatement(LadderDatabase& database, const std::string& statement, Message onFailure) {
+    if (database.stopped) return false;
+    int result = SendQuietly(database.handle, statement);
+    if (result == 0) return true;
+    ++database.refusedStatements;
+    ReportFailure(onFailure, statement.c_str());
+    if (IsDatabaseFailure(result)) StopDatabase(database, result);
     return false;
 }
 
-bool RunStatement(Database* database, const std::string& statement, Message onFailure) {
-    return RunStatement(database, statement.c_str(), onFailure);
+bool ConversionExecute(LadderDatabase& database, const std::string& statement) {
+    if (database.stopped) return false;
+    int result = SendQuietly(database.handle, statement);
+    if (result == 0) return true;
+    ++database.refusedStatements;
+    if (database.refusedInConversions++ == 0) database.firstRefusedInConversion = statement;
+    if (IsDatabaseFailure(result)) StopDatabase(database, result);
+    return false;
 }
 
-RecordSet* QueryRows(Database* database, const char* statement) {
-    if (!database) return nullptr;
-    RecordSet* rows = nullptr;
-    int result = database->Query(statement, &rows);
-    if (result != 0) {
-        if (rows) rows->Release();
-        return nullptr;
-    }
+Rows ConversionQuery(LadderDatabase& owner, Database* source, const std::string& statement) {
+    if (owner.stopped) return Rows();
+    int result = 0;
+    Rows rows = QueryRows(source, statement, &result);
+    if (IsDatabaseFailure(result)) StopDatabase(owner, result);
     return rows;
 }
 
-RecordSet* QueryRows(Database* database, const std::string& statement) {
-    return QueryRows(database, statement.c_str());
+Rows ConversionQuery(LadderDatabase& database, const std::string& statement) {
+    return ConversionQuery(database, database.handle, statement);
 }

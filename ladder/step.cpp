@@ -8,40 +8,38 @@ namespace {
 std::string ColumnInsert(const ColumnRow& c) {
     return FormatSql(
         "insert into LISTCOLUMNS values(NULL,%d,'%s',%d,%d,'%s',%d,%d,%d,%d,%d,%d,%d);", c.listId,
-        c.name, c.value3, c.value4, c.font, c.value6, c.value7, c.idx, c.visible, c.value10,
-        c.value11, c.value12);
-}
-
-Database* TargetDatabase(Target target, const DatabaseHandles& handles) {
-    return target == Target::Main ? handles.main : handles.arbitrage;
+        c.name, c.textColour, c.backColour, c.font, c.fontSize, c.width, c.idx, c.visible,
+        c.alignment, c.fontWeight, c.value12);
 }
 
 }  // namespace
+
+LadderDatabase& TargetDatabase(Target target, LadderRun& run) {
+    return target == Target::Main ? run.main : run.arbitrage;
+}
 
 std::string RowStatement(const Row& row) {
     switch (row.kind) {
         case RowKind::Statement: return row.statement;
         case RowKind::Column: return ColumnInsert(row.column);
-        case RowKind::Built: return row.build();
         case RowKind::Conversion: return std::string();
     }
     return std::string();
 }
 
-bool RunRow(const Row& row, const DatabaseHandles& handles) {
-    Database* database = TargetDatabase(row.target, handles);
-    switch (row.kind) {
-        case RowKind::Statement: return RunStatement(database, row.statement, row.onFailure);
-        case RowKind::Column:
-        case RowKind::Built: return RunStatement(database, RowStatement(row), row.onFailure);
-        case RowKind::Conversion: row.convert(handles); return true;
+bool RunRow(const Row& row, LadderRun& run) {
+    if (row.kind == RowKind::Conversion) {
+        row.convert(run);
+        return true;
     }
-    return true;
+    return RunStatement(TargetDatabase(row.target, run), RowStatement(row), row.onFailure);
 }
 
-bool RunStep(const Step& step, const DatabaseHandles& handles) {
+bool RunStep(const Step& step, LadderRun& run) {
     bool allSucceeded = true;
-    for (std::size_t i = 0; i < step.count; ++i)
-        if (!RunRow(step.rows[i], handles)) allSucceeded = false;
+    for (const Row& row : step.rows) {
+        if (!RunRow(row, run)) allSucceeded = false;
+        if (run.main.stopped || run.arbitrage.stopped) break;
+    }
     return allSucceeded;
 }

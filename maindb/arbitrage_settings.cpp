@@ -12,79 +12,79 @@
 #include "ladder/row_loop.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/transaction.h"
 #include "maindb/conversions.h"
 
 namespace {
 
 // Sum over the legs of combination `id` of each leg's slippage times its
 // price tick; 0.0 when the legs cannot be read or have no settings row.
-double LegSlippageTotal(Database* database, int id) {
+double LegSlippageTotal(LadderDatabase& database, int id) {
     double total = 0.0;
-    RecordSet* legs =
-        QueryRows(database, FormatSql("select ID from TradeContract where ParentId = %d;", id));
+    Rows legs = ConversionQuery(
+        database, FormatSql("select ID from TradeContract where ParentId = %d;", id));
     if (!legs) return total;
-    ExecuteQuietly(database, kBeginTransaction);
-    while (!legs->IsEof()) {
-        RecordSet* prices = QueryRows(
+    BeginConversionWork(database);
+    while (!legs->IsEof() && !database.stopped) {
+        Rows prices = ConversionQuery(
             database, FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
                                 "CombInstrumentIdentify = %d;",
                                 legs->GetInt(0)));
         if (prices) {
-            ExecuteQuietly(database, kBeginTransaction);
+            BeginConversionWork(database);
             while (!prices->IsEof()) {
                 // PriceTick is a real (0.2, 0.5, ...); reading it as an
                 // integer would make every fractional tick worth nothing.
                 total += prices->GetDouble(1) * prices->GetDouble(0);
                 prices->MoveNext();
             }
-            prices->Release();
+            prices.Release();
         }
         legs->MoveNext();
-        ExecuteQuietly(database, kCommitTransaction);
+        EndConversionWork(database);
     }
-    legs->Release();
-    ExecuteQuietly(database, kCommitTransaction);
+    legs.Release();
+    EndConversionWork(database);
     return total;
 }
 
 // Adds a column whose default comes from a stored setting: one formatted
 // addition per row of `query` (column 1 as the default), or the fixed
 // `fallback` through the runner when the query meets no row.
-void AddColumnWithStoredDefault(Database* database, const char* query, const char* format,
+void AddColumnWithStoredDefault(LadderDatabase& database, const char* query, const char* format,
                                 const char* fallback) {
-    int met = ForEachRowInTransaction(database, query, [database, format](RecordSet* rows) {
-        ExecuteQuietly(database, FormatSql(format, rows->GetInt(1)));
+    int met = ForEachRow(database, query, [&database, format](RecordSet* rows) {
+        ConversionExecute(database, FormatSql(format, rows->GetInt(1)));
     });
     if (met == 0) RunStatement(database, fallback, Message::M1);
 }
 
 }  // namespace
 
-void AddTickNumColumn(const DatabaseHandles& handles) {
+void AddTickNumColumn(LadderRun& run) {
     AddColumnWithStoredDefault(
-        handles.main, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;",
+        run.main, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;",
         "alter table ArbitrageInstrumentInfo add ticknum integer default %d;",
         "alter table ArbitrageInstrumentInfo add ticknum integer default 1;");
 }
 
-void AddSlipColumn(const DatabaseHandles& handles) {
+void AddSlipColumn(LadderRun& run) {
     // VALUE is read as an integer, so the default is written as a whole number.
-    AddColumnWithStoredDefault(handles.main,
-                               "SELECT ID,VALUE,MEMO FROM SYSTEMCONFIGS where ID = 58;",
+    AddColumnWithStoredDefault(run.main, "SELECT ID,VALUE,MEMO FROM SYSTEMCONFIGS where ID = 58;",
                                "alter table ArbitrageInstrumentInfo add slip double default %d;",
                                "alter table ArbitrageInstrumentInfo add slip double default 3.0;");
 }
 
-void TransferArbitrageSettings(const DatabaseHandles& handles) {
-    Database* database = handles.main;
+void TransferArbitrageSettings(LadderRun& run) {
+    LadderDatabase& database = run.main;
 
     // Settings of each strategy onto the combination of the same name; a
     // later entry with the same name overwrites an earlier one.
-    ForEachRowInTransaction(
+    ForEachRow(
         database,
         "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
         "SendOrderType from arset;",
-        [database](RecordSet* rows) {
+        [&database](RecordSet* rows) {
             std::string formula = QuoteDoubled(rows->GetString(1));
             int tickNum = rows->GetInt(2);
             int reorder = rows->GetInt(3);
@@ -94,35 +94,35 @@ void TransferArbitrageSettings(const DatabaseHandles& handles) {
             int ensureAddTick = rows->GetInt(7);
             int sendOrderType = rows->GetInt(8);
             std::string name = QuoteDoubled(rows->GetString(0));
-            ExecuteQuietly(database,
-                           FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
-                                     "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
-                                     "%d,ensureaddtick = %d,SendOrderType = %d where "
-                                     "InstrumentName='%s';",
-                                     formula.c_str(), tickNum, reorder, slip, useSlip, aboveSlipMod,
-                                     ensureAddTick, sendOrderType, name.c_str()));
+            ConversionExecute(database,
+                              FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
+                                        "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
+                                        "%d,ensureaddtick = %d,SendOrderType = %d where "
+                                        "InstrumentName='%s';",
+                                        formula.c_str(), tickNum, reorder, slip, useSlip,
+                                        aboveSlipMod, ensureAddTick, sendOrderType, name.c_str()));
         });
 
     // Every total is computed before the first is written, so each is built
     // from the slippage values the transfer above left, whatever the order.
     std::vector<int> ids;
-    ForEachRowInTransaction(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;",
-                            [&ids](RecordSet* rows) { ids.push_back(rows->GetInt(0)); });
+    ForEachRow(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;",
+               [&ids](RecordSet* rows) { ids.push_back(rows->GetInt(0)); });
     std::vector<double> totals;
     totals.reserve(ids.size());
     for (int id : ids) totals.push_back(LegSlippageTotal(database, id));
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        ExecuteQuietly(database, FormatSql("update ArbitrageInstrumentInfo set slip = %lf where "
-                                           "CombInstrumentIdentify=%d;",
-                                           totals[i], ids[i]));
+    for (std::size_t i = 0; i < ids.size() && !database.stopped; ++i)
+        ConversionExecute(database, FormatSql("update ArbitrageInstrumentInfo set slip = %lf where "
+                                              "CombInstrumentIdentify=%d;",
+                                              totals[i], ids[i]));
 
-    ForEachRowInTransaction(
-        database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
-        [database](RecordSet* rows) {
-            int sendOrderType = rows->GetInt(1);
-            int id = rows->GetInt(0);
-            ExecuteQuietly(database, FormatSql("update ArbitrageInstrumentInfo set SendOrderType = "
+    ForEachRow(database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
+               [&database](RecordSet* rows) {
+                   int sendOrderType = rows->GetInt(1);
+                   int id = rows->GetInt(0);
+                   ConversionExecute(database,
+                                     FormatSql("update ArbitrageInstrumentInfo set SendOrderType = "
                                                "%d where CombInstrumentIdentify = %d;",
                                                sendOrderType, id));
-        });
+               });
 }

@@ -4,14 +4,14 @@
 #include "ladder/sql_text.h"
 #include "maindb/conversions.h"
 
-void RegroupCombinationList(const DatabaseHandles& handles) {
-    Database* database = handles.main;
-    ForEachRowInTransaction(
+void RegroupCombinationList(LadderRun& run) {
+    LadderDatabase& database = run.main;
+    ForEachRow(
         database, "select ID,ShowIndex from _CombInstrumentList_old_20220127;",
-        [database](RecordSet* rows) {
+        [&database](RecordSet* rows) {
             int id = rows->GetInt(0);
             int showIndex = rows->GetInt(1);
-            ExecuteQuietly(database, FormatSql("insert into CombInstrumentList values(0,%d,%d);",
+            ConversionExecute(database, FormatSql("insert into CombInstrumentList values(0,%d,%d);",
                                                id, showIndex));
         });
 }

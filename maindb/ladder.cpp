@@ -1,44 +1,83 @@
 #include "maindb/ladder.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/unit.h"
 #include "maindb/steps.h"
 
 namespace {
 
-// Step 120 runs before step 119.
-double RunOrderKey(int number) { return number == 120 ? 118.5 : number; }
+const char* const kStampFormat = "update verinfo set dbversion=%d;";
+
+// Steps 120 and 119 land together: a stamp between them would either repeat
+// 120 or skip 119 on the next run.
+bool JoinsPreviousUnit(const Step& step, const StepUnit& previous) {
+    return step.number == 119 && !previous.empty() && previous.back()->number == 120;
+}
+
+std::vector<StepUnit> PendingUnits(int startVersion) {
+    std::vector<StepUnit> units;
+    for (const Step* step : MainStepsInRunOrder()) {
+        if (startVersion > step->number) continue;
+        if (!units.empty() && JoinsPreviousUnit(*step, units.back()))
+            units.back().push_back(step);
+        else
+            units.push_back(StepUnit{step});
+    }
+    return units;
+}
+
+// A stored version V means that steps V and above are still to run.
+int LowestStep(const StepUnit& unit) {
+    int lowest = unit.front()->number;
+    for (const Step* step : unit)
+        if (step->number < lowest) lowest = step->number;
+    return lowest;
+}
 
 }  // namespace
-
-std::string ConfigItem13Statement() {
-    return FormatSql("insert into configitems values(%d,'%s')", 13, "V2下单板设置");
-}
 
 std::vector<const Step*> MainStepsInRunOrder() {
     std::vector<const Step*> steps;
     for (StepRange range : {MainSteps031To080(), MainSteps081To140(), MainSteps141To186()})
         for (std::size_t i = 0; i < range.count; ++i) steps.push_back(&range.steps[i]);
-    std::stable_sort(steps.begin(), steps.end(), [](const Step* a, const Step* b) {
-        return RunOrderKey(a->number) < RunOrderKey(b->number);
-    });
     return steps;
 }
 
-void RunMainLadder(int startVersion, const DatabaseHandles& handles, PauseFn pause) {
+MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause) {
     std::fputs("软件正在操作,请勿关闭!\n", stdout);
-    for (const Step* step : MainStepsInRunOrder())
-        if (startVersion <= step->number) RunStep(*step, handles);
+    LadderDatabase& database = run.main;
+    std::vector<StepUnit> units = PendingUnits(startVersion);
+    database.stepsToRun = CountSteps(units);
+
+    MainLadderOutcome outcome;
+    outcome.resumeVersion = startVersion;
+    bool stampAllowed = true;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        int next = i + 1 < units.size() ? LowestStep(units[i + 1]) : kMainTargetVersion;
+        RunStepUnit(run, database, units[i], FormatSql(kStampFormat, next), false, stampAllowed);
+        if (database.stopped) break;
+        if (!database.stampsHeld) outcome.resumeVersion = next;
+    }
 
     // A database newer than this release keeps its version.
     if (startVersion <= kMainTargetVersion) {
-        std::string stamp = FormatSql("update verinfo set dbversion=%d;", kMainTargetVersion);
-        if (!ExecuteQuietly(handles.main, stamp)) std::fputs("Save db version fail.", stdout);
+        // Work that did not land must not be stamped as done.
+        bool saved = !database.stopped && !database.stampsHeld &&
+                     SendQuietly(database, FormatSql(kStampFormat, kMainTargetVersion)) == 0;
+        if (saved) {
+            outcome.current = true;
+            outcome.resumeVersion = kMainTargetVersion;
+        } else {
+            std::fputs("Save db version fail.", stdout);
+        }
+    } else {
+        outcome.current = !database.stopped;
     }
     std::fputs("Execute Finished!", stdout);
     std::fflush(stdout);
     if (pause) pause(2000);
+    return outcome;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ladder/run_state.h"
 #include "ladder/step.h"
 
 const int kMainTargetVersion = 187;
@@ -13,9 +14,19 @@ using PauseFn = void (*)(int milliseconds);
 // Every main step in run order: ascending, except that 120 runs before 119.
 std::vector<const Step*> MainStepsInRunOrder();
 
+// What the main ladder did to its database in this run.
+struct MainLadderOutcome {
+    // The database ended the run at the target version (or was already
+    // newer, so that nothing was to be done).
+    bool current = false;
+    // The version the next run starts from, as far as this run wrote it.
+    int resumeVersion = 0;
+};
+
 // Prints the notice, runs every step whose number is not below
-// `startVersion`, stamps the target version (unless the database is already
-// newer), prints "Execute Finished!" and pauses.
-void RunMainLadder(int startVersion, const DatabaseHandles& handles, PauseFn pause);
+// `startVersion`, each step in one transaction with the version moved past
+// it, stamps the target version (unless the database is already newer),
+// prints "Execute Finished!" and pauses.
+MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause);
 
 #endif

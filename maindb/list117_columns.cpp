@@ -6,6 +6,7 @@
 
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/transaction.h"
 #include "maindb/conversions.h"
 
 namespace {
@@ -14,9 +15,9 @@ const char* const kAnchorTitle = "委托价格";
 
 }  // namespace
 
-void InsertList117TriggerColumns(const DatabaseHandles& handles) {
-    Database* database = handles.main;
-    RecordSet* rows = QueryRows(database, "select name,idx from listcolumns where listid=117;");
+void InsertList117TriggerColumns(LadderRun& run) {
+    LadderDatabase& database = run.main;
+    Rows rows = ConversionQuery(database, "select name,idx from listcolumns where listid=117;");
     if (!rows) return;
 
     // Title -> position of the first row with that title. std::string orders
@@ -26,7 +27,7 @@ void InsertList117TriggerColumns(const DatabaseHandles& handles) {
     int anchorIndex = -1;
     bool anchorFound = false;
     while (!rows->IsEof()) {
-        std::string title = ColumnText(rows, 0);
+        std::string title = ColumnText(rows.get(), 0);
         int idx = rows->GetInt(1);
         columns.emplace(title, idx);
         // The last row carrying the anchor title wins.
@@ -36,13 +37,15 @@ void InsertList117TriggerColumns(const DatabaseHandles& handles) {
         }
         rows->MoveNext();
     }
-    rows->Release();
+    rows.Release();
 
-    // Begin and Commit are sent even when there is no anchor: the bracket is
-    // harmless around no statement, and keeping it makes every successful
-    // query produce the same outer shape, so a run on a list without the
-    // anchor reads like any other in a statement trace.
-    if (!ExecuteQuietly(database, kBeginTransaction)) return;
+    // The bracket is sent even when there is no anchor: it is harmless around
+    // no statement, and keeping it makes every successful query produce the
+    // same outer shape, so a run on a list without the anchor reads like any
+    // other in a statement trace. A refused begin does not end the
+    // conversion, as in every other conversion: the updates then land one by
+    // one.
+    BeginConversionWork(database);
 
     // Without the anchor there is nowhere to put the two new columns: shifting
     // every column and parking them at -1 and 0 would break the list's order,
@@ -53,22 +56,23 @@ void InsertList117TriggerColumns(const DatabaseHandles& handles) {
     // column sits at the top of the int range must not wrap to the front.
     if (anchorFound) {
         for (const auto& entry : columns) {
+            if (database.stopped) break;
             if (entry.second < anchorIndex) continue;
-            ExecuteQuietly(
+            ConversionExecute(
                 database,
                 FormatSql("update listcolumns set idx=%lld where listid=117 and name='%s';",
                           static_cast<long long>(entry.second) + 2,
                           QuoteDoubled(entry.first.c_str()).c_str()));
         }
-        ExecuteQuietly(
+        ConversionExecute(
             database,
             FormatSql("update listcolumns set idx=%d where listid=117 and name='触发类型';",
                       anchorIndex));
-        ExecuteQuietly(
+        ConversionExecute(
             database,
             FormatSql("update listcolumns set idx=%lld where listid=117 and name='触发条件';",
                       static_cast<long long>(anchorIndex) + 1));
     }
 
-    ExecuteQuietly(database, kCommitTransaction);
+    EndConversionWork(database);
 }

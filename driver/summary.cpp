@@ -1,0 +1,144 @@
+#include "driver/summary.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "ladder/runner.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#define STDERR_IS_TERMINAL() (_isatty(_fileno(stderr)) != 0)
+#else
+#include <unistd.h>
+#define STDERR_IS_TERMINAL() (isatty(fileno(stderr)) != 0)
+#endif
+
+namespace {
+
+const int kOpenExisting = 2;
+const int kOpenOrCreate = 6;
+
+// SQLite's codes for a file that cannot be opened or is no database.
+const int kCannotOpen = 14;
+const int kNotADatabase = 26;
+const int kReadOnly = 8;
+
+const char* FailureCause(int result) {
+    switch (result & 0xff) {
+        case 5: return "the file is in use by another program";
+        case 6: return "a table is locked";
+        case 7: return "out of memory";
+        case kReadOnly: return "the file cannot be written";
+        case 10: return "a read or write of the disk failed";
+        case 11: return "the file is damaged";
+        case 13: return "the disk is full";
+        default: return "the database failed";
+    }
+}
+
+std::string Quoted(const std::string& statement) {
+    // Long statements are cut for the summary only; they are sent whole.
+    const std::size_t kShown = 160;
+    if (statement.size() <= kShown) return "\"" + statement + "\"";
+    return "\"" + statement.substr(0, kShown) + "...\"";
+}
+
+std::string RefusedCounts(const LadderDatabase& database) {
+    std::string text = std::to_string(database.stepsRun) + " steps run, " +
+                       std::to_string(database.refusedStatements) + " statements refused";
+    if (database.refusedInConversions > 0)
+        text += " (" + std::to_string(database.refusedInConversions) +
+                " of them inside data conversions, the first " +
+                Quoted(database.firstRefusedInConversion) + ")";
+    return text;
+}
+
+std::string Stopped(const LadderDatabase& database) {
+    return std::string("stopped at step ") + std::to_string(database.stopStep) + ": " +
+           FailureCause(database.stopCode) + " (code " + std::to_string(database.stopCode) +
+           "); nothing of that step was kept";
+}
+
+}  // namespace
+
+FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFallback) {
+    FileOpening opening;
+    struct stat info;
+    opening.existed = stat(path, &info) == 0;
+    opening.isFolder = opening.existed && (info.st_mode & S_IFMT) == S_IFDIR;
+    opening.openResult = database->Open(path, 1, kOpenExisting);
+    // The second open creates a missing file.
+    if (opening.openResult != 0 && withFallback)
+        opening.openResult = database->Open(path, 1, kOpenOrCreate);
+    opening.opened = opening.openResult == 0;
+    return opening;
+}
+
+std::string OpenFailureReason(const FileOpening& opening) {
+    if (opening.isFolder) return "it is a folder";
+    switch (opening.openResult & 0xff) {
+        case kNotADatabase: return "it is not a database";
+        case 11: return "it is damaged";
+        case kCannotOpen:
+        case kReadOnly: return "no permission to open it (or to create it here)";
+        case 5: return "it is in use by another program";
+        default: return "the library refused it (code " + std::to_string(opening.openResult) + ")";
+    }
+}
+
+bool StandardErrorIsTerminal() { return STDERR_IS_TERMINAL(); }
+
+void ShowProgress(const LadderDatabase& database, int step) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "\r%s: step %d, %d of %d   ", database.fileName, step,
+                 database.stepsRun + 1, database.stepsToRun);
+    std::fflush(stderr);
+}
+
+void ClearProgress() {
+    std::fprintf(stderr, "\r%60s\r", "");
+    std::fflush(stderr);
+}
+
+std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary) {
+    std::string line = std::string(database.fileName) + ": ";
+    if (!summary.opening.opened)
+        return line + "did not open (" + OpenFailureReason(summary.opening) + "); " +
+               RefusedCounts(database) + "; version not saved";
+    if (!summary.opening.existed) line += "created; ";
+    line += "version " + std::to_string(summary.startVersion) + " -> ";
+    if (summary.outcome.current && summary.startVersion > kMainTargetVersion)
+        return line + std::to_string(summary.startVersion) + " (newer than this release), " +
+               RefusedCounts(database);
+    if (summary.outcome.current) return line + "187, " + RefusedCounts(database);
+    line += std::to_string(summary.outcome.resumeVersion) + ", " + RefusedCounts(database);
+    if (database.stopped) line += "; " + Stopped(database);
+    line += "; version 187 not saved; the next run resumes at step " +
+            std::to_string(summary.outcome.resumeVersion);
+    return line;
+}
+
+std::string ArbitrageSummaryLine(const LadderDatabase& database, const ArbitrageSummary& summary,
+                                 const char* mainFileName) {
+    std::string line = std::string(database.fileName) + ": ";
+    if (!summary.opening.opened)
+        return line + "did not open (" + OpenFailureReason(summary.opening) + "); not upgraded";
+    if (!summary.opening.existed) line += "created; ";
+    if (!summary.ran)
+        return line + "not upgraded: " + (summary.notRunReason ? summary.notRunReason : "") +
+               (database.stopped ? "; " + Stopped(database) : std::string());
+    const ArbitrageLadderOutcome& outcome = summary.outcome;
+    line += "version " + std::to_string(outcome.startVersion) + " -> ";
+    if (outcome.stamped || outcome.startVersion > kArbitrageTargetVersion) {
+        int version = outcome.stamped ? kArbitrageTargetVersion : outcome.startVersion;
+        return line + std::to_string(version) + ", " + RefusedCounts(database);
+    }
+    line += std::to_string(outcome.resumeVersion) + ", " + RefusedCounts(database);
+    if (outcome.waitsForMain)
+        return line + "; waits at step 32 until " + mainFileName + " is current";
+    if (database.stopped) line += "; " + Stopped(database);
+    line += "; version 36 not saved; the next run resumes at step " +
+            std::to_string(outcome.resumeVersion);
+    return line;
+}

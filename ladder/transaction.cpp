@@ -1,0 +1,82 @@
+#include "ladder/transaction.h"
+
+#include "ladder/messages.h"
+#include "ladder/runner.h"
+
+const char* const kBeginTransaction = "Begin Transaction;";
+const char* const kCommitTransaction = "Commit Transaction;";
+const char* const kRollbackTransaction = "Rollback Transaction;";
+
+namespace {
+
+// The engine rolls a transaction back by itself after some failures (disk
+// full, I/O error, out of memory). A savepoint opened after the begin
+// vanishes with it, so a refused release shows that the step's work is gone
+// and its stamp must not be written in autocommit mode.
+const char* const kStepSavepoint = "SAVEPOINT dbupgrade_step;";
+const char* const kReleaseStepSavepoint = "RELEASE dbupgrade_step;";
+
+void HoldStamps(LadderDatabase& database) {
+    if (database.stampsHeld) return;
+    database.stampsHeld = true;
+    database.heldAtStep = database.currentStep;
+}
+
+}  // namespace
+
+bool BeginStepTransaction(LadderDatabase& database) {
+    database.inStepTransaction = false;
+    int result = SendQuietly(database, kBeginTransaction);
+    if (result != 0) {
+        if (IsDatabaseFailure(result)) StopDatabase(database, result);
+        return false;
+    }
+    // Without savepoints the loss cannot be seen; the commit still guards.
+    SendQuietly(database, kStepSavepoint);
+    database.inStepTransaction = true;
+    return true;
+}
+
+bool EndStepTransaction(LadderDatabase& database, const std::string& stamp) {
+    database.inStepTransaction = false;
+    if (database.stopped) {
+        // Sent even though the database has stopped: the open transaction
+        // must not stay behind.
+        SendQuietly(database.handle, kRollbackTransaction);
+        return false;
+    }
+    int released = SendQuietly(database, kReleaseStepSavepoint);
+    if (released != 0 && IsDatabaseFailure(released)) {
+        StopDatabase(database, released);
+        SendQuietly(database.handle, kRollbackTransaction);
+        return false;
+    }
+    if (released != 0) {
+        // The transaction is gone; a begin or savepoint the engine did not
+        // know would also land here, and then the commit decides.
+        int committed = SendQuietly(database, kCommitTransaction);
+        if (committed != 0) {
+            HoldStamps(database);
+            return false;
+        }
+        return true;
+    }
+    if (!stamp.empty() && !database.stampsHeld) SendQuietly(database, stamp);
+    int committed = SendQuietly(database, kCommitTransaction);
+    if (committed == 0) return true;
+    // A refused commit leaves the transaction open; everything after it would
+    // be undone when the file is closed.
+    SendQuietly(database.handle, kRollbackTransaction);
+    ReportFailure(Message::M1, kCommitTransaction);
+    HoldStamps(database);
+    if (IsDatabaseFailure(committed)) StopDatabase(database, committed);
+    return false;
+}
+
+void BeginConversionWork(LadderDatabase& database) {
+    if (!database.inStepTransaction) SendQuietly(database, kBeginTransaction);
+}
+
+void EndConversionWork(LadderDatabase& database) {
+    if (!database.inStepTransaction) SendQuietly(database, kCommitTransaction);
+}

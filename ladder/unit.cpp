@@ -1,0 +1,42 @@
+#include "ladder/unit.h"
+
+#include "ladder/runner.h"
+#include "ladder/transaction.h"
+
+bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
+                 const std::string& stamp, bool rowsGuardStamp, bool& stampAllowed) {
+    if (database.stopped || unit.empty()) return false;
+    database.currentStep = unit.front()->number;
+    bool otherWasStopped = &database == &run.main ? run.arbitrage.stopped : run.main.stopped;
+    bool inTransaction = BeginStepTransaction(database);
+
+    bool allSucceeded = true;
+    for (const Step* step : unit) {
+        if (database.stopped) break;
+        database.currentStep = step->number;
+        if (run.progress) run.progress(database, step->number);
+        if (!RunStep(*step, run)) allSucceeded = false;
+        ++database.stepsRun;
+        bool otherStopped = &database == &run.main ? run.arbitrage.stopped : run.main.stopped;
+        // Rows of a main step that go to the arbitrage database belong to
+        // the main step: when that file fails, the main step does not land
+        // either, so the next run sends them again.
+        if (otherStopped && !otherWasStopped) {
+            StopDatabase(database,
+                         &database == &run.main ? run.arbitrage.stopCode : run.main.stopCode);
+            database.stopStep = unit.front()->number;
+        }
+    }
+    if (database.stopped) database.stopStep = unit.front()->number;
+    if (rowsGuardStamp && !allSucceeded) stampAllowed = false;
+
+    if (inTransaction) EndStepTransaction(database, stampAllowed ? stamp : std::string());
+    database.currentStep = -1;
+    return allSucceeded;
+}
+
+int CountSteps(const std::vector<StepUnit>& units) {
+    int count = 0;
+    for (const StepUnit& unit : units) count += static_cast<int>(unit.size());
+    return count;
+}

@@ -1,0 +1,68 @@
+#include "ladder/write_check.h"
+
+#include <cstring>
+
+#include "ladder/runner.h"
+
+namespace {
+
+const int kCannotOpen = 14;  // SQLite: the journal beside the file cannot be created
+const int kNotADatabase = 26;
+
+const char* const kExclusiveLocking = "PRAGMA locking_mode=EXCLUSIVE;";
+const char* const kBeginExclusive = "BEGIN EXCLUSIVE TRANSACTION;";
+const char* const kQuickCheck = "PRAGMA quick_check;";
+const char* const kWriteProbe = "create table dbupgrade_write_check(probe integer);";
+const char* const kRollback = "ROLLBACK TRANSACTION;";
+
+// The answer to one of the check's statements; Ready when it was accepted.
+WriteCheck Classify(int result) {
+    if (result == 0) return WriteCheck::Ready;
+    switch (result & 0xff) {
+        case 5:
+        case 6: return WriteCheck::InUse;
+        case 8:
+        case kCannotOpen: return WriteCheck::ReadOnly;
+        case 11:
+        case kNotADatabase: return WriteCheck::Damaged;
+        default: return WriteCheck::Skipped;
+    }
+}
+
+}  // namespace
+
+WriteCheck CheckBeforeWriting(Database* database) {
+    WriteCheck check = Classify(SendQuietly(database, kExclusiveLocking));
+    if (check != WriteCheck::Ready) return check;
+    check = Classify(SendQuietly(database, kBeginExclusive));
+    if (check != WriteCheck::Ready) return check;
+
+    int result = 0;
+    Rows rows = QueryRows(database, kQuickCheck, &result);
+    if (rows) {
+        const char* answer = rows->IsEof() ? nullptr : rows->GetString(0);
+        if (!answer || std::strcmp(answer, "ok") != 0) check = WriteCheck::Damaged;
+        rows.Release();
+    } else {
+        check = Classify(result);
+    }
+    if (check == WriteCheck::Ready) check = Classify(SendQuietly(database, kWriteProbe));
+    // In exclusive locking mode the lock outlives the transaction.
+    SendQuietly(database, kRollback);
+    return check;
+}
+
+const char* WriteCheckAdvice(WriteCheck check) {
+    switch (check) {
+        case WriteCheck::InUse:
+            return "the file is in use by another program: close the terminal and run again";
+        case WriteCheck::ReadOnly:
+            return "the file is read-only (or its folder cannot be written): give write access "
+                   "and run again";
+        case WriteCheck::Damaged:
+            return "the file is damaged: restore a copy and run again";
+        case WriteCheck::Ready:
+        case WriteCheck::Skipped: return nullptr;
+    }
+    return nullptr;
+}
