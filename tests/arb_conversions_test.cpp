@@ -29,7 +29,8 @@ bool Contains(const std::vector<std::string>& all, const std::string& statement)
 std::string StepStatement(int stepNumber, std::size_t row) {
     StepRange steps = ArbitrageSteps();
     for (std::size_t i = 0; i < steps.count; ++i)
-        if (steps.steps[i].number == stepNumber) return RowStatement(steps.steps[i].rows[row]);
+        if (steps.steps[i].number == stepNumber)
+            return RowStatement(steps.steps[i].rows.begin()[row]);
     ADD_FAILURE() << "no step " << stepNumber;
     return std::string();
 }
@@ -59,11 +60,12 @@ protected:
     std::string Arb() const { return dir_.File("NewArbitrage.dat"); }
     std::string Main() const { return dir_.File("velmodb.dat"); }
 
-    DatabaseHandles Handles(bool openMain = true) {
+    LadderRun& Handles(bool openMain = true) {
         arbitrage_ = std::make_unique<RecordingProxy>(arbitrageDb_ = OpenDatabase(Arb()));
         mainDb_ = openMain ? OpenDatabase(Main()) : CreateVelmoDB();
         main_ = std::make_unique<RecordingProxy>(mainDb_);
-        return DatabaseHandles{main_.get(), arbitrage_.get()};
+        run_ = MakeRun(main_.get(), arbitrage_.get());
+        return run_;
     }
 
     // Arbitrage statements other than the transaction's own.
@@ -88,6 +90,7 @@ protected:
     Database* mainDb_ = nullptr;
     std::unique_ptr<RecordingProxy> arbitrage_;
     std::unique_ptr<RecordingProxy> main_;
+    LadderRun run_;
 };
 
 struct OrderConversion {
@@ -106,7 +109,7 @@ TEST_F(ArbitrageConversions, OrderConversionsSendNothingWhenTheirQueryFails) {
     // ArOrder without the columns the queries name (additions that failed),
     // and no moved-aside grid-strategy table.
     ExecSql(Arb(), "create table ArOrder(ArId integer,id integer);");
-    DatabaseHandles handles = Handles(false);
+    LadderRun& handles = Handles(false);
     for (const OrderConversion& c : kOrderConversions) c.convert(handles);
     EXPECT_EQ(arbitrage_->executed, std::vector<std::string>{}) << "statements were sent";
     EXPECT_EQ(arbitrage_->queried.size(), 3u);
@@ -114,7 +117,7 @@ TEST_F(ArbitrageConversions, OrderConversionsSendNothingWhenTheirQueryFails) {
 
 TEST_F(ArbitrageConversions, OrderConversionsWithoutRowsSendOnlyTheTransaction) {
     ExecSql(Arb(), std::string(kOldArOrder) + kOldGridOrders);
-    DatabaseHandles handles = Handles(false);
+    LadderRun& handles = Handles(false);
     for (const OrderConversion& c : kOrderConversions) {
         arbitrage_->executed.clear();
         c.convert(handles);
@@ -229,7 +232,7 @@ std::string CombinationTables() {
 }
 
 TEST_F(ArbitrageConversions, Step32ConversionsSendTheTransactionWhenMainGivesNothing) {
-    DatabaseHandles handles = Handles(false);
+    LadderRun& handles = Handles(false);
     for (Conversion convert : {&CopyCombinationTables, &ApplyCombinationSettingsToOrders}) {
         arbitrage_->executed.clear();
         convert(handles);

@@ -37,20 +37,21 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 // Runs the ladder on NewArbitrage.dat in `dir`, with velmodb.dat as the main
 // database when it exists (otherwise a main object that never opened).
-struct LadderRun {
+struct LadderOutput {
     std::string out;
     std::vector<std::string> executed;
 };
 
-LadderRun RunLadder(const ScratchDir& dir) {
+LadderOutput RunLadder(const ScratchDir& dir) {
     Database* arbitrage = OpenDatabase(dir.File("NewArbitrage.dat"));
     Database* main = CreateVelmoDB();
     std::ifstream mainFile(dir.File("velmodb.dat"));
     if (mainFile) main->Open(dir.File("velmodb.dat").c_str(), 1, 2);
     RecordingProxy proxy(arbitrage);
     CaptureStdout();
-    RunArbitrageLadder(DatabaseHandles{main, &proxy});
-    LadderRun run{GetCapturedStdout(), proxy.executed};
+    LadderRun ladders = MakeRun(main, &proxy);
+    RunArbitrageLadder(ladders, true);
+    LadderOutput run{GetCapturedStdout(), proxy.executed};
     arbitrage->Close();
     main->Close();
     return run;
@@ -63,7 +64,7 @@ std::string Version(const ScratchDir& dir) {
 TEST(ArbitrageLadder, NewEmptyDatabaseGetsEveryStepAndTheStamp) {
     ScratchDir dir;
     std::ofstream(dir.File("NewArbitrage.dat")).close();
-    LadderRun run = RunLadder(dir);
+    LadderOutput run = RunLadder(dir);
 
     // Only the statements on the terminal's own order tables fail.
     std::regex orderTable("(table|on) (arorder|arlegorder) ", std::regex::icase);
@@ -71,8 +72,7 @@ TEST(ArbitrageLadder, NewEmptyDatabaseGetsEveryStepAndTheStamp) {
     int failures = 0;
     StepRange steps = ArbitrageSteps();
     for (std::size_t i = 0; i < steps.count; ++i) {
-        for (std::size_t r = 0; r < steps.steps[i].count; ++r) {
-            const Row& row = steps.steps[i].rows[r];
+        for (const Row& row : steps.steps[i].rows) {
             if (row.kind == RowKind::Conversion) continue;
             std::string sql = RowStatement(row);
             if (!std::regex_search(sql, orderTable)) continue;
@@ -124,7 +124,7 @@ TEST(ArbitrageLadder, StoredVersionChoosesTheFirstStep) {
                 "create table verInfo(idx integer PRIMARY KEY,ver integer);"
                 "insert into verInfo values(0," +
                     std::to_string(c.stored) + ");");
-        LadderRun run = RunLadder(dir);
+        LadderOutput run = RunLadder(dir);
         EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"),
                            "select group_concat(name) from (select name from sqlite_master where "
                            "name in ('arpos','ArPosdetail','ArOrderLegInfo') order by name);"),
@@ -144,7 +144,7 @@ TEST(ArbitrageLadder, MissingRowZeroIsPutBackAndStamped) {
     ExecSql(dir.File("NewArbitrage.dat"),
             "create table verInfo(idx integer PRIMARY KEY,ver integer);"
             "insert into verInfo values(1,99);");
-    LadderRun run = RunLadder(dir);
+    LadderOutput run = RunLadder(dir);
     EXPECT_TRUE(Contains(run.executed, "insert into verInfo values(0,0);"));
     EXPECT_EQ(run.out.find("ExeSql"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Exesql"), std::string::npos) << run.out;
@@ -169,7 +169,7 @@ TEST(ArbitrageLadder, ExistingPositionsTableLeavesTheVersionUnstamped) {
                 positions + (withRecord ? "create table verInfo(idx integer PRIMARY KEY,ver "
                                           "integer);insert into verInfo values(0,0);"
                                         : ""));
-        LadderRun run = RunLadder(dir);
+        LadderOutput run = RunLadder(dir);
         EXPECT_TRUE(StartsWith(run.out, firstFailures)) << withRecord << "\n" << run.out;
         EXPECT_FALSE(Contains(run.executed, kStamp)) << withRecord;
         EXPECT_EQ(Version(dir), "0|0") << withRecord;
@@ -183,7 +183,7 @@ TEST(ArbitrageLadder, ExistingPositionsTableLeavesTheVersionUnstamped) {
 TEST(ArbitrageLadder, UnreadableVersionRecordIsReportedAndTheStampFails) {
     ScratchDir dir;
     ExecSql(dir.File("NewArbitrage.dat"), "create table verInfo(idx integer,version integer);");
-    LadderRun run = RunLadder(dir);
+    LadderOutput run = RunLadder(dir);
     EXPECT_TRUE(StartsWith(
         run.out, "Exesql fail. [create table verInfo(idx integer PRIMARY KEY,ver integer);]\n"))
         << run.out;
@@ -207,7 +207,7 @@ TEST(ArbitrageLadder, StoredOrdersFromVersion22AreConvertedWithoutAFailure) {
     StepRange steps = ArbitrageSteps();
     for (std::size_t i = 0; i < steps.count; ++i)
         if (steps.steps[i].number == 32)
-            for (std::size_t r = 0; r < 3; ++r) mainTables += RowStatement(steps.steps[i].rows[r]);
+            for (std::size_t r = 0; r < 3; ++r) mainTables += RowStatement(steps.steps[i].rows.begin()[r]);
     ExecSql(dir.File("velmodb.dat"),
             mainTables +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentID,"
@@ -215,7 +215,7 @@ TEST(ArbitrageLadder, StoredOrdersFromVersion22AreConvertedWithoutAFailure) {
                 "insert into TradeContract(ID,ParentId,LegIndex,Rate,pricetype) "
                 "values(1,7,0,1.0,2),(2,7,1,1.0,1);"
                 "insert into QuoteContract values(3,7,0,1.0,0);");
-    LadderRun run = RunLadder(dir);
+    LadderOutput run = RunLadder(dir);
 
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Version(dir), "0|36");

@@ -12,6 +12,7 @@
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 #include "support/recording_database.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -87,27 +88,27 @@ TEST(StepOrder, AllStepsOnceWith120Before119AndNo128) {
     EXPECT_EQ(numbers, expected);
 }
 
-struct LadderRun {
+struct LadderOutput {
     std::string out;
     std::vector<std::string> mainStatements;
 };
 
-LadderRun RunAllFail(int startVersion) {
+LadderOutput RunAllFail(int startVersion) {
     RecordingDatabase mainDb(true);
     RecordingDatabase arbitrageDb(true);
-    DatabaseHandles handles{&mainDb, &arbitrageDb};
+    LadderRun run = MakeRun(&mainDb, &arbitrageDb);
     CaptureStdout();
-    RunMainLadder(startVersion, handles, nullptr);
-    return LadderRun{GetCapturedStdout(), mainDb.executed};
+    RunMainLadder(startVersion, run, nullptr);
+    return LadderOutput{GetCapturedStdout(), mainDb.executed};
 }
 
 std::vector<std::string> StatementsOf(int stepNumber) {
     for (const Step* step : MainStepsInRunOrder()) {
         if (step->number != stepNumber) continue;
         std::vector<std::string> out;
-        for (std::size_t i = 0; i < step->count; ++i)
-            if (step->rows[i].kind != RowKind::Conversion && step->rows[i].target == Target::Main)
-                out.push_back(RowStatement(step->rows[i]));
+        for (const Row& row : step->rows)
+            if (row.kind != RowKind::Conversion && row.target == Target::Main)
+                out.push_back(RowStatement(row));
         return out;
     }
     return {};
@@ -123,14 +124,14 @@ bool Contains(const std::vector<std::string>& all, const std::string& statement)
 
 TEST(StepGating, StartVersionChoosesTheFirstStep) {
     // 119: step 120 first, then 119.
-    LadderRun from119 = RunAllFail(119);
+    LadderOutput from119 = RunAllFail(119);
     std::vector<std::string> head = StatementsOf(120);
     std::vector<std::string> step119 = StatementsOf(119);
     head.insert(head.end(), step119.begin(), step119.end());
     EXPECT_TRUE(StartsWith(from119.mainStatements, head));
 
     // 120: step 120 runs, step 119 does not.
-    LadderRun from120 = RunAllFail(120);
+    LadderOutput from120 = RunAllFail(120);
     EXPECT_TRUE(StartsWith(from120.mainStatements, StatementsOf(120)));
     EXPECT_FALSE(Contains(from120.mainStatements, step119.front()));
 
@@ -152,11 +153,11 @@ TEST(StepGating, VersionsBelow31RunEveryStep) {
 }
 
 TEST(VersionStamp, SentUpToTheTargetAndNeverAbove) {
-    LadderRun at = RunAllFail(187);
+    LadderOutput at = RunAllFail(187);
     EXPECT_EQ(at.mainStatements, std::vector<std::string>{kStamp});
     EXPECT_EQ(at.out, kNotice + "Save db version fail.Execute Finished!");
 
-    LadderRun above = RunAllFail(188);
+    LadderOutput above = RunAllFail(188);
     EXPECT_TRUE(above.mainStatements.empty());
     EXPECT_EQ(above.out, kNotice + "Execute Finished!");
     EXPECT_TRUE(RunAllFail(INT_MAX).mainStatements.empty());
@@ -165,11 +166,11 @@ TEST(VersionStamp, SentUpToTheTargetAndNeverAbove) {
 TEST(VersionStamp, SuccessfulStampPrintsNothingAndPauseFollows) {
     RecordingDatabase mainDb(false);
     RecordingDatabase arbitrageDb(false);
-    DatabaseHandles handles{&mainDb, &arbitrageDb};
+    LadderRun run = MakeRun(&mainDb, &arbitrageDb);
     static int pausedFor;
     pausedFor = 0;
     CaptureStdout();
-    RunMainLadder(186, handles, [](int ms) { pausedFor = ms; });
+    RunMainLadder(186, run, [](int ms) { pausedFor = ms; });
     EXPECT_EQ(GetCapturedStdout(), kNotice + "Execute Finished!");
     EXPECT_EQ(pausedFor, 2000);
 }
@@ -177,16 +178,17 @@ TEST(VersionStamp, SuccessfulStampPrintsNothingAndPauseFollows) {
 TEST(StatementRunner, FailedRowIsReportedAndLaterRowsStillRun) {
     RecordingDatabase db(true);
     CaptureStdout();
-    EXPECT_FALSE(RunStatement(&db, "a;", Message::M5));
-    EXPECT_FALSE(RunStatement(&db, "b;", Message::M6));
-    EXPECT_FALSE(RunStatement(&db, "c;", Message::None));
-    EXPECT_FALSE(RunStatement(nullptr, "d;", Message::M1));
+    LadderRun run = MakeRun(&db, nullptr);
+    EXPECT_FALSE(RunStatement(run.main, "a;", Message::M5));
+    EXPECT_FALSE(RunStatement(run.main, "b;", Message::M6));
+    EXPECT_FALSE(RunStatement(run.main, "c;", Message::None));
+    EXPECT_FALSE(RunStatement(run.arbitrage, "d;", Message::M1));
     EXPECT_EQ(GetCapturedStdout(),
               "Execute Sql fail -[a;].\nExecute Sql fail -[b;]\n Execute sql fail: [d;]");
     EXPECT_EQ(db.executed, (std::vector<std::string>{"a;", "b;", "c;"}));
 }
 
-TEST(StepRows, ColumnRowsAndBuiltRowsGiveTheirExactText) {
+TEST(StepRows, ColumnRowsAndStep61GiveTheirExactText) {
     Row column = Lc(Target::Main, 123, "最低价", 3289650, 6579300, "黑体", 20, 61, 0, 1, 1, 700, 0,
                     Message::M1);
     EXPECT_EQ(RowStatement(column),

@@ -24,11 +24,11 @@ public:
         : file_(dir_.File("velmodb.dat")),
           db_((ExecSql(file_, setup), OpenDatabase(file_))),
           tap_(db_) {
-        handles_.main = &tap_;
+        run_ = MakeRun(&tap_, nullptr);
     }
     ~MainFile() { db_->Close(); }
 
-    const DatabaseHandles& handles() const { return handles_; }
+    LadderRun& handles() { return run_; }
     std::string Query(const std::string& sql) const { return QuerySql(file_, sql); }
     const std::vector<std::string>& sent() const { return tap_.sent; }
     bool SentRollback() const {
@@ -43,7 +43,7 @@ private:
     std::string file_;
     Database* db_;
     RecordingProxy tap_;
-    DatabaseHandles handles_;
+    LadderRun run_;
 };
 
 // ---------------------------------------------------------------------------
@@ -221,16 +221,16 @@ TEST(List117TriggerColumns, QuoteIsDoubledAndNullTitleSurvives) {
               "2|委托价格\n3|O'Neil\n2|NULL");
 }
 
-TEST(List117TriggerColumns, FailedBeginOrQueryChangesNothing) {
+TEST(List117TriggerColumns, RefusedBeginStillMovesTheColumnsAndFailedQueryChangesNothing) {
     {
         MainFile db(std::string(kListColumns) + InsertColumns(117, TwentyFiveColumns(10)));
-        // A transaction already open makes the conversion's own begin fail.
-        ASSERT_EQ(db.handles().main->Execute("Begin Transaction;"), 0);
+        // A transaction already open makes the conversion's own begin fail;
+        // like every conversion it goes on, and its updates land.
+        ASSERT_EQ(db.handles().main.handle->Execute("Begin Transaction;"), 0);
         InsertList117TriggerColumns(db.handles());
-        EXPECT_EQ(db.sent().size(), 3u);
-        EXPECT_EQ(db.sent().back(), "E Begin Transaction;");
-        db.handles().main->Execute("Commit Transaction;");
-        EXPECT_EQ(db.Query("select idx from listcolumns where name='委托价格';"), "10");
+        EXPECT_EQ(db.sent().at(2), "E Begin Transaction;");
+        EXPECT_EQ(db.sent().back(), "E Commit Transaction;");
+        EXPECT_EQ(db.Query("select idx from listcolumns where name='委托价格';"), "12");
     }
     {
         MainFile db("create table other(x);");

@@ -45,22 +45,21 @@ class MainDatabase {
 public:
     explicit MainDatabase(const std::string& setup) : file_(dir_.File("velmodb.dat")) {
         ExecSql(file_, std::string(kLayoutTables) + setup);
-        handles_.main = OpenDatabase(file_);
-        handles_.arbitrage = nullptr;
+        run_ = MakeRun(OpenDatabase(file_), nullptr);
     }
-    ~MainDatabase() { handles_.main->Close(); }
+    ~MainDatabase() { run_.main.handle->Close(); }
 
     // Runs the steps numbered `from` to `to`, in run order; returns what they
     // printed.
     std::string RunSteps(int from, int to) {
         CaptureStdout();
         for (const Step* step : MainStepsInRunOrder())
-            if (step->number >= from && step->number <= to) RunStep(*step, handles_);
+            if (step->number >= from && step->number <= to) RunStep(*step, run_);
         return GetCapturedStdout();
     }
     std::string RunLadder(int startVersion) {
         CaptureStdout();
-        RunMainLadder(startVersion, handles_, [](int) {});
+        RunMainLadder(startVersion, run_, [](int) {});
         return GetCapturedStdout();
     }
     std::string Query(const std::string& sql) const { return QuerySql(file_, sql); }
@@ -68,7 +67,7 @@ public:
 private:
     ScratchDir dir_;
     std::string file_;
-    DatabaseHandles handles_;
+    LadderRun run_;
 };
 
 const char* const kShape =

@@ -36,6 +36,10 @@ namespace {
 const int kFailed = 1;
 const int kInjectedFailure = 99;
 
+// How long a statement waits for a lock that another program holds before it
+// gives up with "busy"; VELMODB_BUSY_TIMEOUT_MS overrides it.
+const int kDefaultBusyTimeoutMs = 3000;
+
 // Fault list: entries separated by newlines; each entry is one of
 //   exec#N        the Nth Execute of the process fails (1-based)
 //   query#N       the Nth Query of the process fails (1-based)
@@ -47,6 +51,9 @@ const int kInjectedFailure = 99;
 //   kill#N        the process is killed (SIGKILL) at its Nth Execute
 //   kill~TEXT     the process is killed at the first Execute whose statement
 //                 contains TEXT
+//   full#N        the Nth Execute answers as the engine does when the disk
+//                 is full: result 13, and an open transaction rolled back
+//   full~TEXT     the same for every Execute whose statement contains TEXT
 // A statement that is made to fail is not sent to the engine; a killed
 // Execute never reaches the engine either, so the files are left exactly as
 // the earlier statements made them, as after a power cut between two
@@ -62,6 +69,8 @@ struct Faults {
     std::vector<std::string> queryTexts;
     std::vector<std::string> killTexts;
     std::vector<std::string> openPaths;
+    std::vector<long> fullNumbers;
+    std::vector<std::string> fullTexts;
 };
 
 struct ProcessState {
@@ -70,6 +79,7 @@ struct ProcessState {
     std::FILE* trace = nullptr;
     long executeCount = 0;
     long queryCount = 0;
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
 // A statement number: decimal digits only, at least 1.
@@ -132,6 +142,10 @@ void ParseFaults(const char* list, Faults& faults) {
             addText(rest, faults.queryTexts);
         } else if (afterPrefix("kill~", rest)) {
             addText(rest, faults.killTexts);
+        } else if (afterPrefix("full#", rest)) {
+            addCount(rest, faults.fullNumbers);
+        } else if (afterPrefix("full~", rest)) {
+            addText(rest, faults.fullTexts);
         } else if (afterPrefix("open=", rest)) {
             addText(rest, faults.openPaths);
         } else {
@@ -145,6 +159,12 @@ ProcessState& State() {
     if (!state.loaded) {
         state.loaded = true;
         if (const char* list = std::getenv("VELMODB_FAULTS")) ParseFaults(list, state.faults);
+        long timeout = 0;
+        const char* timeoutText = std::getenv("VELMODB_BUSY_TIMEOUT_MS");
+        if (timeoutText && ParseCount(timeoutText, timeout) && timeout < 600000)
+            state.busyTimeoutMs = static_cast<int>(timeout);
+        else if (timeoutText && std::strcmp(timeoutText, "0") == 0)
+            state.busyTimeoutMs = 0;
         if (const char* path = std::getenv("VELMODB_TRACE")) {
             if (*path) {
                 state.trace = std::fopen(path, "ab");
@@ -286,6 +306,7 @@ public:
             return rc;
         }
         db_ = handle;
+        sqlite3_busy_timeout(db_, State().busyTimeoutMs);
         return 0;
     }
 
@@ -303,6 +324,11 @@ public:
         if (HasNumber(state.faults.execNumbers, number) ||
             ContainsAny(state.faults.sqlTexts, sql) || ContainsAny(state.faults.execTexts, sql)) {
             rc = kInjectedFailure;
+        } else if (db_ && (HasNumber(state.faults.fullNumbers, number) ||
+                           ContainsAny(state.faults.fullTexts, sql))) {
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+            rc = SQLITE_FULL;
         } else if (!db_) {
             rc = SQLITE_MISUSE;
         } else {

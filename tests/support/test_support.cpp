@@ -64,6 +64,15 @@ std::string QuerySql(const std::string& file, const std::string& sql) {
     return out;
 }
 
+LadderRun MakeRun(Database* main, Database* arbitrage) {
+    LadderRun run;
+    run.main.fileName = "velmodb.dat";
+    run.main.handle = main;
+    run.arbitrage.fileName = "NewArbitrage.dat";
+    run.arbitrage.handle = arbitrage;
+    return run;
+}
+
 Database* OpenDatabase(const std::string& file) {
     Database* db = CreateVelmoDB();
     EXPECT_EQ(db->Open(file.c_str(), 1, 6), 0) << file;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/velmodb.h"
+#include "ladder/run_state.h"
 
 extern "C" Database* CreateVelmoDB();
 
@@ -32,6 +33,9 @@ void ExecSql(const std::string& file, const std::string& sql);
 // Rows of a query, each column as text ("NULL" for NULL), columns joined by
 // '|', rows by '\n'.
 std::string QuerySql(const std::string& file, const std::string& sql);
+
+// The ladders' view of two database objects (either may be null).
+LadderRun MakeRun(Database* main, Database* arbitrage);
 
 // A stand-in Database object opened (mode 6) on a file.
 Database* OpenDatabase(const std::string& file);
