@@ -77,17 +77,18 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
             // The version record says where the next run goes on; the steps
             // below have landed.
             outcome.waitsForMain = true;
-            if (stampAllowed && !database.stampsHeld)
-                SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep));
+            if (stampAllowed && !database.stampsHeld &&
+                SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep)) == 0)
+                database.savedVersion = kCombinationCopyStep;
+            if (database.savedVersion >= 0) outcome.resumeVersion = database.savedVersion;
             database.stepsToRun = database.stepsRun;
             return outcome;
         }
         int next = i + 1 < units.size() ? units[i + 1].front()->number : kArbitrageTargetVersion;
         bool guards = unit.front()->number <= kLastStampGuardingStep;
-        RunStepUnit(run, database, unit, FormatSql(kStampFormat, next), guards, stampAllowed);
-        if (!database.stopped && !database.stampsHeld && stampAllowed)
-            outcome.resumeVersion = next;
+        RunStepUnit(run, database, unit, kStampFormat, next, guards, stampAllowed);
     }
+    if (database.savedVersion >= 0) outcome.resumeVersion = database.savedVersion;
 
     // A database newer than this release keeps its version.
     if (stampAllowed && startVersion <= kArbitrageTargetVersion) {
@@ -97,7 +98,10 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
             ReportFailure(Message::M7, stamp.c_str());
         } else {
             outcome.stamped = RunStatement(database, stamp, Message::M7);
-            if (outcome.stamped) outcome.resumeVersion = kArbitrageTargetVersion;
+            if (outcome.stamped) {
+                outcome.resumeVersion = kArbitrageTargetVersion;
+                database.savedVersion = kArbitrageTargetVersion;
+            }
         }
     }
     return outcome;

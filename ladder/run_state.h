@@ -31,6 +31,9 @@ struct LadderDatabase {
     bool stampsHeld = false;
     int heldAtStep = -1;
 
+    // The version that this run last wrote and committed; -1 when none.
+    int savedVersion = -1;
+
     // For the progress line and the closing summary.
     int stepsToRun = 0;
     int stepsRun = 0;

@@ -37,7 +37,7 @@ bool BeginStepTransaction(LadderDatabase& database) {
     return true;
 }
 
-bool EndStepTransaction(LadderDatabase& database, const std::string& stamp) {
+bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int version) {
     database.inStepTransaction = false;
     if (database.stopped) {
         // Sent even though the database has stopped: the open transaction
@@ -61,9 +61,12 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp) {
         }
         return true;
     }
-    if (!stamp.empty() && !database.stampsHeld) SendQuietly(database, stamp);
+    bool stamped = !stamp.empty() && !database.stampsHeld && SendQuietly(database, stamp) == 0;
     int committed = SendQuietly(database, kCommitTransaction);
-    if (committed == 0) return true;
+    if (committed == 0) {
+        if (stamped) database.savedVersion = version;
+        return true;
+    }
     // A refused commit leaves the transaction open; everything after it would
     // be undone when the file is closed.
     SendQuietly(database.handle, kRollbackTransaction);

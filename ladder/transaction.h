@@ -26,7 +26,7 @@ bool BeginStepTransaction(LadderDatabase& database);
 // holds, sends `stamp` (if not empty) inside it and commits; a refused commit
 // is rolled back and reported, and holds every later stamp. Returns true when
 // the step's work landed.
-bool EndStepTransaction(LadderDatabase& database, const std::string& stamp);
+bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int version);
 
 // The bracket of a conversion's row loop: sent only outside a step's
 // transaction. A refused begin does not stop the conversion: its statements

@@ -1,10 +1,12 @@
 #include "ladder/unit.h"
 
 #include "ladder/runner.h"
+#include "ladder/sql_text.h"
 #include "ladder/transaction.h"
 
 bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
-                 const std::string& stamp, bool rowsGuardStamp, bool& stampAllowed) {
+                 const char* stampFormat, int nextVersion, bool rowsGuardStamp,
+                 bool& stampAllowed) {
     if (database.stopped || unit.empty()) return false;
     database.currentStep = unit.front()->number;
     bool otherWasStopped = &database == &run.main ? run.arbitrage.stopped : run.main.stopped;
@@ -30,7 +32,10 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
     if (database.stopped) database.stopStep = unit.front()->number;
     if (rowsGuardStamp && !allSucceeded) stampAllowed = false;
 
-    if (inTransaction) EndStepTransaction(database, stampAllowed ? stamp : std::string());
+    if (inTransaction)
+        EndStepTransaction(database,
+                           stampAllowed ? FormatSql(stampFormat, nextVersion) : std::string(),
+                           nextVersion);
     database.currentStep = -1;
     return allSucceeded;
 }

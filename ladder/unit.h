@@ -13,13 +13,15 @@ using StepUnit = std::vector<const Step*>;
 
 // Runs the steps of `unit` on `database` in one transaction and, when the
 // transaction holds and `stampAllowed` is still true after the rows, moves
-// the version record with `stamp` just before the commit. When
+// the version record to `nextVersion` with `stampFormat` just before the
+// commit. When
 // `rowsGuardStamp` is set, a refused statement of the unit clears
 // `stampAllowed` for the rest of the run. A database failure underneath any
 // row, on either database, stops `database` and rolls the unit back.
 // Returns true when every statement of the unit succeeded.
 bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
-                 const std::string& stamp, bool rowsGuardStamp, bool& stampAllowed);
+                 const char* stampFormat, int nextVersion, bool rowsGuardStamp,
+                 bool& stampAllowed);
 
 // How many steps `units` hold.
 int CountSteps(const std::vector<StepUnit>& units);

@@ -57,10 +57,10 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
     bool stampAllowed = true;
     for (std::size_t i = 0; i < units.size(); ++i) {
         int next = i + 1 < units.size() ? LowestStep(units[i + 1]) : kMainTargetVersion;
-        RunStepUnit(run, database, units[i], FormatSql(kStampFormat, next), false, stampAllowed);
+        RunStepUnit(run, database, units[i], kStampFormat, next, false, stampAllowed);
         if (database.stopped) break;
-        if (!database.stampsHeld) outcome.resumeVersion = next;
     }
+    if (database.savedVersion >= 0) outcome.resumeVersion = database.savedVersion;
 
     // A database newer than this release keeps its version.
     if (startVersion <= kMainTargetVersion) {
@@ -70,6 +70,7 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
         if (saved) {
             outcome.current = true;
             outcome.resumeVersion = kMainTargetVersion;
+            database.savedVersion = kMainTargetVersion;
         } else {
             std::fputs("Save db version fail.", stdout);
         }

@@ -19,6 +19,8 @@ namespace {
 const std::string kBegin = "Begin Transaction;";
 const std::string kCommit = "Commit Transaction;";
 const std::string kRollback = "Rollback Transaction;";
+const std::string kCreateOrderIndex = "create index dbupgrade_ArOrder_ArId on ArOrder(ArId);";
+const std::string kDropOrderIndex = "drop index if exists dbupgrade_ArOrder_ArId;";
 
 bool Contains(const std::vector<std::string>& all, const std::string& statement) {
     return std::find(all.begin(), all.end(), statement) != all.end();
@@ -68,11 +70,13 @@ protected:
         return run_;
     }
 
-    // Arbitrage statements other than the transaction's own.
+    // Arbitrage statements other than the transaction's own and the
+    // temporary index of the order updates.
     std::vector<std::string> RowStatements() const {
         std::vector<std::string> out;
         for (const std::string& s : arbitrage_->executed)
-            if (s != kBegin && s != kCommit) out.push_back(s);
+            if (s != kBegin && s != kCommit && s != kCreateOrderIndex && s != kDropOrderIndex)
+                out.push_back(s);
         return out;
     }
 
@@ -233,11 +237,12 @@ std::string CombinationTables() {
 
 TEST_F(ArbitrageConversions, Step32ConversionsSendTheTransactionWhenMainGivesNothing) {
     LadderRun& handles = Handles(false);
-    for (Conversion convert : {&CopyCombinationTables, &ApplyCombinationSettingsToOrders}) {
-        arbitrage_->executed.clear();
-        convert(handles);
-        EXPECT_EQ(arbitrage_->executed, (std::vector<std::string>{kBegin, kCommit}));
-    }
+    CopyCombinationTables(handles);
+    EXPECT_EQ(arbitrage_->executed, (std::vector<std::string>{kBegin, kCommit}));
+    arbitrage_->executed.clear();
+    ApplyCombinationSettingsToOrders(handles);
+    EXPECT_EQ(arbitrage_->executed,
+              (std::vector<std::string>{kBegin, kCreateOrderIndex, kDropOrderIndex, kCommit}));
     EXPECT_EQ(main_->queried,
               (std::vector<std::string>{
                   "select * from ArbitrageInstrumentInfo;", "select * from TradeContract;",

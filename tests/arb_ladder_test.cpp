@@ -91,15 +91,18 @@ TEST(ArbitrageLadder, NewEmptyDatabaseGetsEveryStepAndTheStamp) {
     EXPECT_EQ(run.executed[0], "create table verInfo(idx integer PRIMARY KEY,ver integer);");
     EXPECT_EQ(run.executed[1], "insert into verInfo values(0,0);");
     EXPECT_EQ(run.executed.back(), kStamp);
-    // Steps 23 and 25 find no ArOrder and send nothing; step 28 and the two
-    // conversions of step 32 each open and close one transaction.
+    // One transaction per step, steps 0 to 3 in one: 33 in all. The
+    // conversions of steps 28 and 32 join their step's transaction instead
+    // of opening their own.
     std::vector<std::string> transactions;
     for (const std::string& sql : run.executed)
         if (sql.find("Transaction;") != std::string::npos) transactions.push_back(sql);
-    EXPECT_EQ(transactions,
-              (std::vector<std::string>{"Begin Transaction;", "Commit Transaction;",
-                                        "Begin Transaction;", "Commit Transaction;",
-                                        "Begin Transaction;", "Commit Transaction;"}));
+    std::vector<std::string> expectedTransactions;
+    for (int unit = 0; unit < 33; ++unit) {
+        expectedTransactions.push_back("Begin Transaction;");
+        expectedTransactions.push_back("Commit Transaction;");
+    }
+    EXPECT_EQ(transactions, expectedTransactions);
     EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"),
                        "select group_concat(name) from pragma_table_info('arpos') "
                        "where name in ('date','orderid','direction');"),

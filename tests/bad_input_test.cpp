@@ -28,7 +28,7 @@ bool Contains(const std::string& text, const std::string& part) {
 void ExpectFinished(const ToolRun& run) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, kFinished)) << run.out.substr(0, 300);
-    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(OnlyToolLines(run.err)) << run.err;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -60,6 +60,9 @@ struct FileCase {
     const char* name;
     void (*prepare)(const std::string& dir, const std::string& sample);
     void (*check)(const std::string& dir, const ToolRun& run);
+    // A file that opens but cannot be upgraded is refused before anything is
+    // written.
+    bool refused = false;
 };
 
 std::string Copy(const std::string& from, const std::string& to) {
@@ -107,9 +110,11 @@ const FileCase kFileCases[] = {
      [](const std::string& dir, const ToolRun& run) {
          // An empty file is an empty database: all steps run from 11, there
          // is no version record to stamp, and the arbitrage file is created.
+         // The main database is not current, so the arbitrage ladder waits
+         // before it copies the combinations.
          EXPECT_EQ(run.out.rfind(kNotice, 0), 0u);
          EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
-         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select ver from verInfo;"), "36");
+         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select ver from verInfo;"), "32");
      }},
     {"sample cut in half",
      [](const std::string& dir, const std::string& sample) {
@@ -122,7 +127,15 @@ const FileCase kFileCases[] = {
          Scribble(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 4096 + 100, 9000);
          Scribble(Copy(sample + "/NewArbitrage.dat", dir + "/NewArbitrage.dat"), 4096 + 10, 3000);
      },
-     [](const std::string&, const ToolRun&) {}},
+     [](const std::string& dir, const ToolRun& run) {
+         EXPECT_TRUE(Contains(run.err, "velmodb.dat: the file is damaged")) << run.err;
+         // Nothing was written: scribbling a fresh copy gives the same bytes.
+         ScratchDir again;
+         std::string copy = Copy(dir + "/../sample/velmodb.dat", again.File("velmodb.dat"));
+         Scribble(copy, 4096 + 100, 9000);
+         EXPECT_EQ(ReadFile(dir + "/velmodb.dat"), ReadFile(copy));
+     },
+     true},
     {"database without the terminal's tables",
      [](const std::string& dir, const std::string&) {
          for (const char* name : {"/velmodb.dat", "/NewArbitrage.dat"})
@@ -134,7 +147,9 @@ const FileCase kFileCases[] = {
          EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
          for (const char* name : {"/velmodb.dat", "/NewArbitrage.dat"})
              EXPECT_EQ(QuerySql(dir + name, "select * from notes;"), "1|keep me\n2|and me");
-         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select ver from verInfo;"), "36");
+         // No version record to stamp: the main database is not current, so
+         // the arbitrage ladder waits before it copies the combinations.
+         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select ver from verInfo;"), "32");
      }},
 };
 
@@ -153,7 +168,12 @@ TEST(BadDatabaseFiles, NoneStopsTheRun) {
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(kFileCases[i].name);
-        ExpectFinished(runs[i]);
+        if (kFileCases[i].refused) {
+            EXPECT_EQ(runs[i].exitCode, 3) << runs[i].err;
+            EXPECT_EQ(runs[i].out, "");
+        } else {
+            ExpectFinished(runs[i]);
+        }
         kFileCases[i].check(jobs[i].dir, runs[i]);
     }
 }

@@ -126,7 +126,7 @@ TEST(SampleUpgrade, PrintsOnlyTheFailuresTheLaddersMakeInevitable) {
                            "\n Execute Sql fail: [alter table ArOrder add trigerpricetype integer "
                            "default -1;]";
     EXPECT_EQ(s.run.out, expected);
-    EXPECT_EQ(s.run.err, "");
+    EXPECT_TRUE(OnlyToolLines(s.run.err)) << s.run.err;
     ExpectVersions(s.upgraded.path());
     ExpectIntact(s.upgraded.path());
 }

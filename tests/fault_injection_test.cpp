@@ -141,8 +141,10 @@ TEST(InjectedFailures, MainDatabaseThatDoesNotOpen) {
                          "_CombInstrumentList_old_20220127;]"));
     EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
     EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), before);
-    // The arbitrage database is upgraded all the same.
-    EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"), "select ver from verInfo;"), "36");
+    // The arbitrage database is upgraded up to the copy of the combinations,
+    // which waits for a run in which the main database is current.
+    EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"), "select ver from verInfo;"), "32");
+    EXPECT_TRUE(Contains(run.err, "waits at step 32 until velmodb.dat is current")) << run.err;
 }
 
 TEST(InjectedFailures, ArbitrageDatabaseThatDoesNotOpen) {
@@ -351,9 +353,8 @@ TEST(InjectedFailures, CombinationCopyAndOrderSettingsKeepTheRowsAroundARejected
               "2|3|1");
 }
 
-// Where the transaction statements of the conversions fail, the rows still
-// go in one by one (the conversions do not depend on the bracket), except in
-// step 92, which gives up when its transaction cannot begin.
+// Where the transaction statements fail, the rows still go in one by one:
+// neither the steps nor the conversions depend on the bracket.
 TEST(InjectedFailures, RejectedTransactionStatementsLoseNoRow) {
     ScratchDir dir;
     std::string setup = MainVersion(92) + kListColumns;
@@ -376,7 +377,7 @@ TEST(InjectedFailures, RejectedTransactionStatementsLoseNoRow) {
     EXPECT_EQ(QuerySql(main,
                        "select name||'='||idx from LISTCOLUMNS where listid=117 and name in "
                        "('ColA','委托价格','ColB','触发类型','触发条件') order by id;"),
-              "ColA=0\n委托价格=1\nColB=2\n触发类型=25\n触发条件=26");
+              "ColA=0\n委托价格=3\nColB=4\n触发类型=1\n触发条件=2");
     EXPECT_EQ(QuerySql(main, "select * from CombInstrumentList;"), "0|7|0\n0|9|1");
     EXPECT_EQ(QuerySql(main, "select dbversion from verinfo;"), "187");
     std::string arbitrage = dir.File("NewArbitrage.dat");
@@ -386,10 +387,9 @@ TEST(InjectedFailures, RejectedTransactionStatementsLoseNoRow) {
 }
 
 // A commit that the engine refuses (another process holding the file does
-// this) leaves the transaction open; every later statement joins it, and
-// closing the database undoes them all, the version stamp included. So the
-// version stays where it was, and the next run repeats the steps from there
-// on the moved-aside copy, which already holds every entry.
+// this) would leave the transaction open, and closing the database would
+// undo everything after it. The step is rolled back at once and reported,
+// no later stamp is written, and the next run repeats the step.
 TEST(InjectedFailures, RefusedCommitIsRepairedByTheNextRun) {
     ScratchDir dir;
     std::string main = dir.File("velmodb.dat");
@@ -399,8 +399,12 @@ TEST(InjectedFailures, RefusedCommitIsRepairedByTheNextRun) {
     ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(36));
     ToolRun refused = RunTool(dir.path(), {}, {Faults({"exec~Commit Transaction;"})});
     ExpectFinished(refused);
+    EXPECT_TRUE(Contains(refused.out, "\n Execute sql fail: [Commit Transaction;]"));
+    EXPECT_TRUE(Contains(refused.out, "Save db version fail.Execute Finished!"));
     EXPECT_EQ(QuerySql(main, "select dbversion from verinfo;"), "175");
-    EXPECT_EQ(QuerySql(main, "select * from _CombInstrumentList_old_20220127;"), "7|0\n9|1");
+    EXPECT_EQ(QuerySql(main, "select * from CombInstrumentList;"), "7|0\n9|1");
+    EXPECT_EQ(QuerySql(main, "select count(*) from sqlite_master where name like '%_old_%';"),
+              "0");
 
     ToolRun again = RunTool(dir.path(), {});
     ExpectFinished(again);

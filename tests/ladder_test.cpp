@@ -11,6 +11,7 @@
 #include "ladder/messages.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/transaction.h"
 #include "support/recording_database.h"
 #include "support/test_support.h"
 
@@ -99,7 +100,12 @@ LadderOutput RunAllFail(int startVersion) {
     LadderRun run = MakeRun(&mainDb, &arbitrageDb);
     CaptureStdout();
     RunMainLadder(startVersion, run, nullptr);
-    return LadderOutput{GetCapturedStdout(), mainDb.executed};
+    // The database refuses every step's begin, so the step statements go out
+    // one by one, as on a database that did not open.
+    std::vector<std::string> statements;
+    for (const std::string& sql : mainDb.executed)
+        if (sql != kBeginTransaction) statements.push_back(sql);
+    return LadderOutput{GetCapturedStdout(), statements};
 }
 
 std::vector<std::string> StatementsOf(int stepNumber) {

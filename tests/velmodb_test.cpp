@@ -114,8 +114,11 @@ TEST(StandInTrace, OneEscapedLinePerStatement) {
     ToolRun run = RunTool(dir.path(), {}, {"VELMODB_TRACE=" + trace});
     ASSERT_EQ(run.exitCode, 0);
     std::string lines = ReadFile(trace);
-    EXPECT_EQ(lines.rfind("velmodb.dat\tQ\t0\tselect dbversion,productver from verinfo;\n", 0), 0u)
+    // The check before writing comes first, then the version read.
+    EXPECT_EQ(lines.rfind("velmodb.dat\tE\t0\tPRAGMA locking_mode=EXCLUSIVE;\n", 0), 0u)
         << lines.substr(0, 200);
+    EXPECT_NE(lines.find("velmodb.dat\tQ\t0\tselect dbversion,productver from verinfo;\n"),
+              std::string::npos);
     EXPECT_NE(lines.find("NewArbitrage.dat\tQ\t1\tselect ver from verInfo where idx=0;\n"),
               std::string::npos);
 }

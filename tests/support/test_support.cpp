@@ -79,6 +79,20 @@ Database* OpenDatabase(const std::string& file) {
     return db;
 }
 
+bool OnlyToolLines(const std::string& err) {
+    std::size_t start = 0;
+    while (start < err.size()) {
+        std::size_t end = err.find('\n', start);
+        if (end == std::string::npos) end = err.size();
+        std::string line = err.substr(start, end - start);
+        bool own = line.rfind("velmodb.dat: ", 0) == 0 || line.rfind("NewArbitrage.dat: ", 0) == 0 ||
+                   line.rfind("dbupgrade: ", 0) == 0;
+        if (!own) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;

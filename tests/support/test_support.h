@@ -53,6 +53,11 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
 
 std::string ReadFile(const std::string& path);
 
+// True when every line of a run's standard error is the tool's own: its
+// summary of each database or a line of its own ("dbupgrade: ...") — no
+// sanitizer report, no library complaint.
+bool OnlyToolLines(const std::string& err);
+
 // Writes a sample pair with the sample builder (built beside the tool) into
 // `dir`; `options` as the builder takes them: "" for the default size,
 // "--small", "--bench N".
