@@ -49,6 +49,9 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
 
 std::string ReadFile(const std::string& path);
 
+// The sample builder, built beside the tool.
+std::string SampleBuilderPath();
+
 // Writes a sample pair with the sample builder (built beside the tool) into
 // `dir`; `options` as the builder takes them: "" for the default size,
 // "--small", "--bench N".
