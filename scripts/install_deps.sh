@@ -9,16 +9,7 @@
 # to the same version. --no-windows (or DBUPGRADE_NO_WINDOWS=1) leaves the
 # Windows part out.
 set -euo pipefail
-no_windows="${DBUPGRADE_NO_WINDOWS:-0}"
-for arg in "$@"; do
-  case "$arg" in
-    --no-windows) no_windows=1 ;;
-    *)
-      echo "usage: $0 [--no-windows]" >&2
-      exit 2
-      ;;
-  esac
-done
+source "$(dirname "$0")/no_windows_option.sh"
 export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

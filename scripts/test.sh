@@ -9,16 +9,7 @@
 # tools are not installed; without it missing tools fail the run, so that a
 # machine set up without them never passes for one that checked everything.
 set -euo pipefail
-no_windows="${DBUPGRADE_NO_WINDOWS:-0}"
-for arg in "$@"; do
-  case "$arg" in
-    --no-windows) no_windows=1 ;;
-    *)
-      echo "usage: $0 [--no-windows]" >&2
-      exit 2
-      ;;
-  esac
-done
+source "$(dirname "$0")/no_windows_option.sh"
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
