@@ -156,10 +156,50 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     return refused ? kExitRefused : kExitOk;
 }
 
+void PrintUsage() {
+    std::printf(
+        "usage: dbupgrade [VERSION]\n"
+        "       dbupgrade --help | -h | /?\n"
+        "\n"
+        "Upgrades the terminal's two databases in place to the current release:\n"
+        "velmodb.dat (main database) to version 187 and NewArbitrage.dat\n"
+        "(arbitrage database) to version 36, keeping every setting, list layout\n"
+        "and stored order. Run it in the terminal's folder, with the terminal\n"
+        "closed: it works on the two files in the current directory and creates\n"
+        "them there when they are missing.\n"
+        "\n"
+        "VERSION  optional: upgrade the main database as if it were at this\n"
+        "         version, a whole decimal number. Without it the version stored\n"
+        "         in velmodb.dat is used.\n"
+        "\n"
+        "Exit codes:\n"
+        "  0  done\n"
+        "  1  the database library (%s) cannot be loaded, lacks\n"
+        "     CreateVelmoDB, or its factory returns no object; nothing was changed\n"
+        "  2  bad argument; nothing was changed\n"
+        "  3  a database cannot be upgraded right now (in use by another program,\n"
+        "     read-only, damaged); nothing was changed\n"
+        "  4  a database failed underneath the upgrade (disk full, I/O error,\n"
+        "     locked, ...); its upgrade stopped cleanly and the next run resumes it\n"
+        "\n"
+        "Environment of the stand-in database library:\n"
+        "  VELMODB_TRACE=FILE   append one line per statement to FILE\n"
+        "  VELMODB_FAULTS=LIST  make chosen calls fail or kill the process, one\n"
+        "                       entry per line (exec#N, exec~TEXT, open=NAME,\n"
+        "                       kill#N, ...; see the README)\n",
+        DatabaseLibraryName());
+}
+
 int UpgradeMain(int argc, char** argv, PauseFn pause) {
     bool hasStartVersion = false;
     int startVersion = 0;
     if (argc == 2) {
+        std::string argument = argv[1];
+        if (argument == "--help" || argument == "-h" || argument == "/?") {
+            PrintUsage();
+            std::fflush(stdout);
+            return kExitOk;
+        }
         if (!ParseStartVersion(argv[1], startVersion)) {
             std::fprintf(stderr,
                          "dbupgrade: bad starting version \"%s\": expected a whole decimal number "

@@ -10,11 +10,11 @@
 const int kExitOk = 0;
 const int kExitNoLibrary = 1;
 const int kExitBadArgument = 2;
-// A database that opened cannot be upgraded now (in use, read-only,
-// damaged); nothing was changed.
+// A database cannot be upgraded right now (in use, read-only, damaged);
+// nothing was changed.
 const int kExitRefused = 3;
-// A database failed underneath the upgrade; its ladder stopped cleanly at a
-// step that the next run repeats.
+// A database failed underneath its upgrade (disk full, I/O error, ...); its
+// ladder stopped cleanly and the next run resumes it.
 const int kExitDatabaseFailed = 4;
 
 // Reads a starting-version argument: a whole decimal integer in the signed
@@ -31,7 +31,11 @@ int QueryStoredVersion(Database* mainDatabase);
 // code.
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause);
 
-// The entry point's work: argument check, library load, RunUpgrade.
+// The usage text that --help, -h and /? print on standard output.
+void PrintUsage();
+
+// The entry point's work: argument check (a help request prints the usage and
+// touches nothing), library load, RunUpgrade.
 int UpgradeMain(int argc, char** argv, PauseFn pause);
 
 #endif

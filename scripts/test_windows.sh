@@ -13,6 +13,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+# The exit code for missing tools, apart from a failed check: scripts/test.sh
+# skips on it when the Windows part is explicitly left out.
+missing_tools=77
 jobs=$(nproc 2>/dev/null || echo 2)
 win="$root/build-win"
 ref="$root/build-winref"
@@ -20,7 +23,7 @@ ref="$root/build-winref"
 for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump wine sqlite3 perl; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "test_windows: $tool is missing; run scripts/install_windows_deps.sh" >&2
-    exit 1
+    exit "$missing_tools"
   fi
 done
 

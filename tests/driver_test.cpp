@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "driver/upgrade.h"
@@ -54,6 +55,29 @@ TEST(DriverRun, BadArgumentTouchesNoDatabaseAndExitsTwo) {
     }
     EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("NewArbitrage.dat")));
+}
+
+TEST(DriverRun, HelpPrintsUsageAndTouchesNothing) {
+    ScratchDir dir;
+    for (const char* argument : {"--help", "-h", "/?"}) {
+        ToolRun run = RunTool(dir.path(), {argument});
+        EXPECT_EQ(run.exitCode, 0) << argument;
+        EXPECT_EQ(run.out.rfind("usage: dbupgrade", 0), 0u) << argument << ": " << run.out;
+        for (const char* topic : {"velmodb.dat", "NewArbitrage.dat", "VERSION", "  4  ",
+                                  "VELMODB_TRACE", "VELMODB_FAULTS"})
+            EXPECT_NE(run.out.find(topic), std::string::npos) << argument << ": " << topic;
+        // Plain ASCII: it reads the same in any code page.
+        EXPECT_TRUE(
+            std::all_of(run.out.begin(), run.out.end(), [](unsigned char c) { return c < 0x80; }));
+        EXPECT_EQ(run.err, "") << argument;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << argument;
+    }
+    for (const char* argument : {"--helpx", "-x", "help", "-help"}) {
+        ToolRun run = RunTool(dir.path(), {argument});
+        EXPECT_EQ(run.exitCode, 2) << argument;
+        EXPECT_EQ(run.out, "") << argument;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(DriverRun, StampAtTargetAndNoneAboveIt) {
@@ -112,6 +136,11 @@ TEST(DriverRun, MissingLibraryExitsOneWithAReason) {
     EXPECT_NE(ReadFile(dir.File("err.txt")).find("libvelmodb.so"), std::string::npos);
     EXPECT_EQ(ReadFile(dir.File("out.txt")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.File("velmodb.dat")));
+
+    // Help needs no library.
+    command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH= '" + lonely + "' --help >out.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir.File("out.txt")).rfind("usage: dbupgrade", 0), 0u);
 }
 
 }  // namespace

@@ -611,4 +611,23 @@ TEST(SampleUpgrade, Step28KeepsOneGridOrderPerInstrument) {
     ExpectIntact(dir.path());
 }
 
+TEST(SampleBuilder, CreatesAMissingFolderAndSaysWhenItCannot) {
+    ScratchDir dir;
+    for (const char* folder : {"new", "newer/and/deeper"}) {
+        MakeSamplePair(dir.File(folder), "--small");
+        EXPECT_EQ(QuerySql(dir.File(folder) + "/" + kMain, "select dbversion from verinfo;"), "30")
+            << folder;
+        EXPECT_TRUE(std::filesystem::exists(dir.File(folder) + "/" + kArb)) << folder;
+    }
+    // A file where the folder or one of its parents should be.
+    ExecSql(dir.File("plain.dat"), "create table t(x);");
+    for (const char* folder : {"plain.dat", "plain.dat/below"}) {
+        std::string command = "'" + SampleBuilderPath() + "' --small '" + dir.File(folder) +
+                              "' 2>'" + dir.File("err.txt") + "'";
+        EXPECT_NE(std::system(command.c_str()), 0) << folder;
+        EXPECT_NE(ReadFile(dir.File("err.txt")).find("cannot create the folder"), std::string::npos)
+            << folder;
+    }
+}
+
 }  // namespace

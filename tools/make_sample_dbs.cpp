@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -858,6 +860,16 @@ bool ParseCount(const char* text, int& value) {
     return true;
 }
 
+// Creates DIR with any missing parents, so that a fresh path can be given.
+bool MakeOutputDir(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (!error && std::filesystem::is_directory(dir, error)) return true;
+    std::fprintf(stderr, "make_sample_dbs: cannot create the folder %s: %s\n", dir.c_str(),
+                 error ? error.message().c_str() : "a file of that name is in the way");
+    return false;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: make_sample_dbs [--small | --bench N] DIR [SCALE]\n"
@@ -894,6 +906,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!haveDir) return Usage();
+    if (!MakeOutputDir(dir)) return 1;
     if (!WriteMain(dir + "/velmodb.dat", sizes) ||
         !WriteArbitrage(dir + "/NewArbitrage.dat", sizes))
         return 1;

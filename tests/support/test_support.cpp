@@ -129,9 +129,12 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
     return run;
 }
 
+std::string SampleBuilderPath() {
+    return (std::filesystem::path(DBUPGRADE_BINARY).parent_path() / "make_sample_dbs").string();
+}
+
 void MakeSamplePair(const std::string& dir, const std::string& options) {
-    std::string builder =
-        (std::filesystem::path(DBUPGRADE_BINARY).parent_path() / "make_sample_dbs").string();
+    std::string builder = SampleBuilderPath();
     ASSERT_TRUE(std::filesystem::exists(builder)) << "no sample builder at " << builder;
     std::string command = "'" + builder + "' " + options + " '" + dir + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

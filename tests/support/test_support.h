@@ -57,6 +57,8 @@ std::string ReadFile(const std::string& path);
 // summary of each database or a line of its own ("dbupgrade: ...") — no
 // sanitizer report, no library complaint.
 bool OnlyToolLines(const std::string& err);
+// The sample builder, built beside the tool.
+std::string SampleBuilderPath();
 
 // Writes a sample pair with the sample builder (built beside the tool) into
 // `dir`; `options` as the builder takes them: "" for the default size,
