@@ -257,10 +257,8 @@ std::string SqlValue(const std::string& field) {
             }
             return HexLiteral(bytes);
         }
-        case 's':
-            return "CAST(" + HexLiteral(Unescape(rest)) + " AS TEXT)";
-        default:
-            return "CAST(" + HexLiteral(field) + " AS TEXT)";
+        case 's': return "CAST(" + HexLiteral(Unescape(rest)) + " AS TEXT)";
+        default: return "CAST(" + HexLiteral(field) + " AS TEXT)";
     }
 }
 
