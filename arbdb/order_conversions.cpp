@@ -26,11 +26,11 @@ void WriteLegRecords(LadderDatabase& database, RecordSet* rows) {
 
     // Orders of this age always have exactly two legs, whatever LegNum holds.
     ConversionExecute(database,
-                   FormatSql("insert into ArOrderLegInfo values(%d,%d,0,%d,%d,1,'%s',%d);", arId,
-                             orderId, offset, firstHedge, firstInvestor.c_str(), validDate));
-    ConversionExecute(database,
-                   FormatSql("insert into ArOrderLegInfo values(%d,%d,1,%d,%d,-1,'%s',%d);", arId,
-                             orderId, offset, secondHedge, secondInvestor.c_str(), validDate));
+                      FormatSql("insert into ArOrderLegInfo values(%d,%d,0,%d,%d,1,'%s',%d);", arId,
+                                orderId, offset, firstHedge, firstInvestor.c_str(), validDate));
+    ConversionExecute(
+        database, FormatSql("insert into ArOrderLegInfo values(%d,%d,1,%d,%d,-1,'%s',%d);", arId,
+                            orderId, offset, secondHedge, secondInvestor.c_str(), validDate));
 }
 
 struct StatusText {
@@ -57,8 +57,8 @@ void WriteOrderStatus(LadderDatabase& database, RecordSet* rows) {
     int orderId = rows->GetInt(1);
     int status = StatusCode(ColumnText(rows, 2));
     ConversionExecute(database,
-                   FormatSql("update ArOrder set OrderStatus = %d where ArID = %d and id = %d;",
-                             status, arId, orderId));
+                      FormatSql("update ArOrder set OrderStatus = %d where ArID = %d and id = %d;",
+                                status, arId, orderId));
 }
 
 void WriteGridStrategyOrder(LadderDatabase& database, RecordSet* rows) {
@@ -66,12 +66,12 @@ void WriteGridStrategyOrder(LadderDatabase& database, RecordSet* rows) {
     std::string setName = QuoteDoubled(rows->GetString(8));
     // The maximum count and the four new switches start off for every
     // carried-over order.
-    ConversionExecute(database,
-                   FormatSql("insert into GridStrategyOrder "
-                             "values(%d,%d,%d,%d,%d,%d,%d,'%s','%s',%d,%d,0,0,0,0,0);",
-                             rows->GetInt(0), rows->GetInt(1), rows->GetInt(2), rows->GetInt(3),
-                             rows->GetInt(4), rows->GetInt(5), rows->GetInt(6), instrument.c_str(),
-                             setName.c_str(), rows->GetInt(9), rows->GetInt(10)));
+    ConversionExecute(
+        database, FormatSql("insert into GridStrategyOrder "
+                            "values(%d,%d,%d,%d,%d,%d,%d,'%s','%s',%d,%d,0,0,0,0,0);",
+                            rows->GetInt(0), rows->GetInt(1), rows->GetInt(2), rows->GetInt(3),
+                            rows->GetInt(4), rows->GetInt(5), rows->GetInt(6), instrument.c_str(),
+                            setName.c_str(), rows->GetInt(9), rows->GetInt(10)));
 }
 
 // Every statement of these conversions goes to the database the rows come
@@ -91,8 +91,7 @@ void ConvertLegRecords(LadderRun& run) {
 }
 
 void ConvertOrderStatus(LadderRun& run) {
-    ConvertEachRow(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;",
-                   &WriteOrderStatus);
+    ConvertEachRow(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;", &WriteOrderStatus);
 }
 
 void ConvertGridStrategyOrders(LadderRun& run) {

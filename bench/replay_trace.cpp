@@ -62,20 +62,11 @@ bool Unescape(const char* text, size_t length, std::string& out) {
         }
         if (++i == length) return false;
         switch (text[i]) {
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            default:
-                return false;
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case '\\': out += '\\'; break;
+            default: return false;
         }
     }
     return true;
@@ -128,14 +119,11 @@ long ReadRow(sqlite3_stmt* statement) {
     int columns = sqlite3_column_count(statement);
     for (int column = 0; column < columns; ++column) {
         switch (sqlite3_column_type(statement, column)) {
-            case SQLITE_INTEGER:
-                sink += sqlite3_column_int(statement, column);
-                break;
+            case SQLITE_INTEGER: sink += sqlite3_column_int(statement, column); break;
             case SQLITE_FLOAT:
                 sink += static_cast<long>(sqlite3_column_double(statement, column));
                 break;
-            case SQLITE_NULL:
-                break;
+            case SQLITE_NULL: break;
             default: {
                 const unsigned char* text = sqlite3_column_text(statement, column);
                 if (text) sink += text[0];
@@ -223,8 +211,8 @@ int main(int argc, char** argv) {
 
         Clock::time_point start = Clock::now();
         sqlite3*& db = connections[database];
-        if (!db && sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-                       SQLITE_OK) {
+        if (!db &&
+            sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "replay_trace: cannot open %s\n", database.c_str());
             return 1;
         }
@@ -251,9 +239,8 @@ int main(int argc, char** argv) {
 
     if (profilePath) {
         std::vector<std::pair<std::string, ShapeCost>> sorted(shapes.begin(), shapes.end());
-        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return a.second.seconds > b.second.seconds;
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
         std::FILE* out = std::fopen(profilePath, "wb");
         if (!out) {
             std::fprintf(stderr, "replay_trace: cannot write %s\n", profilePath);

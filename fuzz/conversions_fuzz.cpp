@@ -28,6 +28,7 @@
 #include "arbdb/conversions.h"
 #include "db/velmodb.h"
 #include "maindb/conversions.h"
+#include "tests/data/combination_layouts.h"
 
 extern "C" Database* CreateVelmoDB();
 
@@ -150,18 +151,7 @@ const char* const kArbitrageTargets[] = {
     "integer,SellVolue integer,LossVolue integer,Offset integer,PriceType integer,Instrument "
     "varchar(128),ArSetName varchar(200),bContinuous integer,TriggerType integer,nMaxNum "
     "integer,bOpen integer,bLossClosePos integer,bBeforeClose integer,bParker integer)",
-    "CREATE TABLE ArbitrageInstrumentInfo (CombInstrumentIdentify INTEGER  NOT NULL PRIMARY KEY, "
-    "InstrumentID VARCHAR(128)  NULL,InstrumentName VARCHAR(128)  NULL, ExchangeID VARCHAR(9)  "
-    "NULL, ProductID VARCHAR(31)  NULL, InstrumentType INTEGER  NULL,TradeContractCount INTEGER  "
-    "NULL, QuoteContractCount INTEGER  NULL, PriceTick FLOAT  NULL, PriceFormat VARCHAR(8)  "
-    "NULL,nVolumeMultiple INTEGER  NULL, IsDeleted INTEGER DEFAULT 0 NOT NULL, MainLeg integer "
-    "default 0, cmbsource integer default 0, defaultinsert integer default 0, fomula "
-    "varchar(1024) default '', ticknum integer default 0, reorder integer default 0, slip double "
-    "default 0.0, useslip integer default 0, aboveslipmod integer default 0, ensureaddtick "
-    "integer default 0, SendOrderType integer default 0, DeviationType integer default 1, "
-    "StepLength double default 1.0, CloseType integer default 0, MarketNumRatio double default "
-    "0.5, SingleLegMod integer default 0, SingleLegModSummary integer default 0, VisibleType "
-    "integer default 1);",
+    kCombinationsOfArbitrageStep32,
     "CREATE TABLE TradeContract ( ID INTEGER  NOT NULL, ParentId INTEGER  NULL, LegIndex INTEGER  "
     "NULL, Rate FLOAT  NULL, Direct INTEGER  NULL, Priority INTEGER  NULL, ordertype integer "
     "default 0, pricetype integer default 0, offset integer default 0, hedge integer default 49, "
@@ -257,10 +247,8 @@ std::string SqlValue(const std::string& field) {
             }
             return HexLiteral(bytes);
         }
-        case 's':
-            return "CAST(" + HexLiteral(Unescape(rest)) + " AS TEXT)";
-        default:
-            return "CAST(" + HexLiteral(field) + " AS TEXT)";
+        case 's': return "CAST(" + HexLiteral(Unescape(rest)) + " AS TEXT)";
+        default: return "CAST(" + HexLiteral(field) + " AS TEXT)";
     }
 }
 

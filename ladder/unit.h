@@ -20,8 +20,7 @@ using StepUnit = std::vector<const Step*>;
 // row, on either database, stops `database` and rolls the unit back.
 // Returns true when every statement of the unit succeeded.
 bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
-                 const char* stampFormat, int nextVersion, bool rowsGuardStamp,
-                 bool& stampAllowed);
+                 const char* stampFormat, int nextVersion, bool rowsGuardStamp, bool& stampAllowed);
 
 // How many steps `units` hold.
 int CountSteps(const std::vector<StepUnit>& units);

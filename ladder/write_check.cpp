@@ -59,8 +59,7 @@ const char* WriteCheckAdvice(WriteCheck check) {
         case WriteCheck::ReadOnly:
             return "the file is read-only (or its folder cannot be written): give write access "
                    "and run again";
-        case WriteCheck::Damaged:
-            return "the file is damaged: restore a copy and run again";
+        case WriteCheck::Damaged: return "the file is damaged: restore a copy and run again";
         case WriteCheck::Ready:
         case WriteCheck::Skipped: return nullptr;
     }

@@ -21,8 +21,8 @@ namespace {
 // price tick; 0.0 when the legs cannot be read or have no settings row.
 double LegSlippageTotal(LadderDatabase& database, int id) {
     double total = 0.0;
-    Rows legs = ConversionQuery(
-        database, FormatSql("select ID from TradeContract where ParentId = %d;", id));
+    Rows legs = ConversionQuery(database,
+                                FormatSql("select ID from TradeContract where ParentId = %d;", id));
     if (!legs) return total;
     BeginConversionWork(database);
     while (!legs->IsEof() && !database.stopped) {
@@ -80,28 +80,28 @@ void TransferArbitrageSettings(LadderRun& run) {
 
     // Settings of each strategy onto the combination of the same name; a
     // later entry with the same name overwrites an earlier one.
-    ForEachRow(
-        database,
-        "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
-        "SendOrderType from arset;",
-        [&database](RecordSet* rows) {
-            std::string formula = QuoteDoubled(rows->GetString(1));
-            int tickNum = rows->GetInt(2);
-            int reorder = rows->GetInt(3);
-            double slip = rows->GetDouble(4);
-            int useSlip = rows->GetInt(5);
-            int aboveSlipMod = rows->GetInt(6);
-            int ensureAddTick = rows->GetInt(7);
-            int sendOrderType = rows->GetInt(8);
-            std::string name = QuoteDoubled(rows->GetString(0));
-            ConversionExecute(database,
-                              FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
-                                        "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
-                                        "%d,ensureaddtick = %d,SendOrderType = %d where "
-                                        "InstrumentName='%s';",
-                                        formula.c_str(), tickNum, reorder, slip, useSlip,
-                                        aboveSlipMod, ensureAddTick, sendOrderType, name.c_str()));
-        });
+    ForEachRow(database,
+               "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
+               "SendOrderType from arset;",
+               [&database](RecordSet* rows) {
+                   std::string formula = QuoteDoubled(rows->GetString(1));
+                   int tickNum = rows->GetInt(2);
+                   int reorder = rows->GetInt(3);
+                   double slip = rows->GetDouble(4);
+                   int useSlip = rows->GetInt(5);
+                   int aboveSlipMod = rows->GetInt(6);
+                   int ensureAddTick = rows->GetInt(7);
+                   int sendOrderType = rows->GetInt(8);
+                   std::string name = QuoteDoubled(rows->GetString(0));
+                   ConversionExecute(
+                       database,
+                       FormatSql("update ArbitrageInstrumentInfo set fomula='%s',ticknum = "
+                                 "%d,reorder = %d,slip = %lf,useslip = %d,aboveslipmod = "
+                                 "%d,ensureaddtick = %d,SendOrderType = %d where "
+                                 "InstrumentName='%s';",
+                                 formula.c_str(), tickNum, reorder, slip, useSlip, aboveSlipMod,
+                                 ensureAddTick, sendOrderType, name.c_str()));
+               });
 
     // Every total is computed before the first is written, so each is built
     // from the slippage values the transfer above left, whatever the order.
@@ -116,7 +116,8 @@ void TransferArbitrageSettings(LadderRun& run) {
                                               "CombInstrumentIdentify=%d;",
                                               totals[i], ids[i]));
 
-    ForEachRow(database, "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
+    ForEachRow(database,
+               "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
                [&database](RecordSet* rows) {
                    int sendOrderType = rows->GetInt(1);
                    int id = rows->GetInt(0);

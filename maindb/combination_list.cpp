@@ -6,12 +6,12 @@
 
 void RegroupCombinationList(LadderRun& run) {
     LadderDatabase& database = run.main;
-    ForEachRow(
-        database, "select ID,ShowIndex from _CombInstrumentList_old_20220127;",
-        [&database](RecordSet* rows) {
-            int id = rows->GetInt(0);
-            int showIndex = rows->GetInt(1);
-            ConversionExecute(database, FormatSql("insert into CombInstrumentList values(0,%d,%d);",
-                                               id, showIndex));
-        });
+    ForEachRow(database, "select ID,ShowIndex from _CombInstrumentList_old_20220127;",
+               [&database](RecordSet* rows) {
+                   int id = rows->GetInt(0);
+                   int showIndex = rows->GetInt(1);
+                   ConversionExecute(
+                       database,
+                       FormatSql("insert into CombInstrumentList values(0,%d,%d);", id, showIndex));
+               });
 }

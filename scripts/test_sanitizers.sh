@@ -18,7 +18,7 @@ root=$PWD
 build="$root/build-asan"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-CC=gcc CXX=g++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDBUPGRADE_SANITIZE=ON
+CC=gcc CXX=g++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDBUPGRADE_SANITIZE=ON -DDBUPGRADE_WERROR=ON
 cmake --build "$build" -j"$jobs"
 
 logs="$build/sanitizer-logs"

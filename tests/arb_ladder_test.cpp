@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,18 @@ bool Contains(const std::vector<std::string>& all, const std::string& statement)
 
 bool StartsWith(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
+}
+
+// Whether a statement names one of the terminal's own order tables after
+// "table" or "on", whatever the letter case.
+bool OnOrderTable(const std::string& sql) {
+    std::string lower = sql;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name :
+         {"table arorder ", "table arlegorder ", "on arorder ", "on arlegorder "})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -67,7 +79,6 @@ TEST(ArbitrageLadder, NewEmptyDatabaseGetsEveryStepAndTheStamp) {
     LadderOutput run = RunLadder(dir);
 
     // Only the statements on the terminal's own order tables fail.
-    std::regex orderTable("(table|on) (arorder|arlegorder) ", std::regex::icase);
     std::string expected;
     int failures = 0;
     StepRange steps = ArbitrageSteps();
@@ -75,7 +86,7 @@ TEST(ArbitrageLadder, NewEmptyDatabaseGetsEveryStepAndTheStamp) {
         for (const Row& row : steps.steps[i].rows) {
             if (row.kind == RowKind::Conversion) continue;
             std::string sql = RowStatement(row);
-            if (!std::regex_search(sql, orderTable)) continue;
+            if (!OnOrderTable(sql)) continue;
             ASSERT_TRUE(row.onFailure == Message::M1 || row.onFailure == Message::M2) << sql;
             expected += (row.onFailure == Message::M1 ? "\n Execute sql fail: ["
                                                       : "\n Execute Sql fail: [") +
@@ -210,7 +221,8 @@ TEST(ArbitrageLadder, StoredOrdersFromVersion22AreConvertedWithoutAFailure) {
     StepRange steps = ArbitrageSteps();
     for (std::size_t i = 0; i < steps.count; ++i)
         if (steps.steps[i].number == 32)
-            for (std::size_t r = 0; r < 3; ++r) mainTables += RowStatement(steps.steps[i].rows.begin()[r]);
+            for (std::size_t r = 0; r < 3; ++r)
+                mainTables += RowStatement(steps.steps[i].rows.begin()[r]);
     ExecSql(dir.File("velmodb.dat"),
             mainTables +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentID,"

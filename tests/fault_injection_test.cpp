@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/combination_layouts.h"
 #include "support/test_support.h"
 
 namespace {
@@ -54,21 +55,6 @@ std::string ListColumn(int listId, const std::string& name, int idx) {
     return "insert into LISTCOLUMNS values(NULL," + std::to_string(listId) + ",'" + name +
            "',3289650,6579300,'黑体',20,100," + std::to_string(idx) + ",1,0,0,0);";
 }
-
-// The combination table in the layout that the main ladder leaves (the same
-// as the arbitrage database's copy).
-const char* const kCombinationTable =
-    "CREATE TABLE ArbitrageInstrumentInfo (CombInstrumentIdentify INTEGER NOT NULL PRIMARY KEY, "
-    "InstrumentID VARCHAR(128) NULL,InstrumentName VARCHAR(128) NULL, ExchangeID VARCHAR(9) NULL, "
-    "ProductID VARCHAR(31) NULL, InstrumentType INTEGER NULL,TradeContractCount INTEGER NULL, "
-    "QuoteContractCount INTEGER NULL, PriceTick FLOAT NULL, PriceFormat VARCHAR(8) NULL,"
-    "nVolumeMultiple INTEGER NULL, IsDeleted INTEGER DEFAULT 0 NOT NULL, MainLeg integer default "
-    "0, cmbsource integer default 0, defaultinsert integer default 0, fomula varchar(1024) default "
-    "'', ticknum integer default 0, reorder integer default 0, slip double default 0.0, useslip "
-    "integer default 0, aboveslipmod integer default 0, ensureaddtick integer default 0, "
-    "SendOrderType integer default 0, DeviationType integer default 1, StepLength double default "
-    "1.0, CloseType integer default 0, MarketNumRatio double default 0.5, SingleLegMod integer "
-    "default 0, SingleLegModSummary integer default 0, VisibleType integer default 1);";
 
 TEST(InjectedFailures, RunnerRowsAreReportedWithTheirMessageAndTheRunGoesOn) {
     ScratchDir dir;
@@ -184,12 +170,8 @@ TEST(InjectedFailures, ArbitrageSettingsSkipRejectedRowsInEveryStage) {
                 "create table EnsureOrderStrategy(BatchIndex integer,AddTick integer);"
                 "insert into EnsureOrderStrategy values(1,5);"
                 "create table SYSTEMCONFIGS(ID integer,VALUE,MEMO);"
-                "insert into SYSTEMCONFIGS values(58,4,'slip');"
-                // The layout that step 143 leaves.
-                "create table ArbitrageInstrumentInfo(CombInstrumentIdentify integer primary key,"
-                "InstrumentID,InstrumentName,ExchangeID,ProductID,InstrumentType,"
-                "TradeContractCount,QuoteContractCount,PriceTick,PriceFormat,nVolumeMultiple,"
-                "IsDeleted,MainLeg,cmbsource,defaultinsert);"
+                "insert into SYSTEMCONFIGS values(58,4,'slip');" +
+                kCombinationsRebuilt +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,"
                 "PriceTick,defaultinsert) values(101,'S1',1,1),(102,'S2',2,2),(103,'S3',3,3);"
                 "create table TradeContract(ID integer,ParentId integer,LegIndex,Rate,Direct,"
@@ -229,10 +211,10 @@ TEST(InjectedFailures, ColumnDefaultsOfStep145WhenTheirStatementsFail) {
                 "create table EnsureOrderStrategy(BatchIndex integer,AddTick integer);"
                 "insert into EnsureOrderStrategy values(1,5);"
                 "create table SYSTEMCONFIGS(ID integer,VALUE,MEMO);"
-                "insert into SYSTEMCONFIGS values(58,4,'slip');"
-                "create table ArbitrageInstrumentInfo(CombInstrumentIdentify integer primary key,"
-                "InstrumentName,PriceTick,defaultinsert);"
-                "insert into ArbitrageInstrumentInfo values(101,'S1',1,0);");
+                "insert into SYSTEMCONFIGS values(58,4,'slip');" +
+                kCombinationsRebuilt +
+                "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,"
+                "PriceTick,defaultinsert) values(101,'S1',1,0);");
     // The tick-count column's formatted statement is rejected: it is silent,
     // and because a batch row was met the fallback is not sent either. The
     // slip query fails, so the slip column falls back to its fixed default.
@@ -317,7 +299,7 @@ TEST(InjectedFailures, ArbitrageOrderConversionsKeepTheRowsAroundARejectedOne) {
 TEST(InjectedFailures, CombinationCopyAndOrderSettingsKeepTheRowsAroundARejectedOne) {
     ScratchDir dir;
     ExecSql(dir.File("velmodb.dat"),
-            MainVersion(187) + kCombinationTable +
+            MainVersion(187) + kCombinationsOfArbitrageStep32 +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,"
                 "PriceTick,SendOrderType,fomula) values(1,'C1',1,1,'F1'),(2,'C2',1,2,'F2'),"
                 "(3,'C3',1,3,'F3');"
@@ -403,8 +385,7 @@ TEST(InjectedFailures, RefusedCommitIsRepairedByTheNextRun) {
     EXPECT_TRUE(Contains(refused.out, "Save db version fail.Execute Finished!"));
     EXPECT_EQ(QuerySql(main, "select dbversion from verinfo;"), "175");
     EXPECT_EQ(QuerySql(main, "select * from CombInstrumentList;"), "7|0\n9|1");
-    EXPECT_EQ(QuerySql(main, "select count(*) from sqlite_master where name like '%_old_%';"),
-              "0");
+    EXPECT_EQ(QuerySql(main, "select count(*) from sqlite_master where name like '%_old_%';"), "0");
 
     ToolRun again = RunTool(dir.path(), {});
     ExpectFinished(again);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/combination_layouts.h"
 #include "maindb/conversions.h"
 #include "support/recording_database.h"
 #include "support/test_support.h"
@@ -244,10 +245,10 @@ TEST(List117TriggerColumns, RefusedBeginStillMovesTheColumnsAndFailedQueryChange
 // ---------------------------------------------------------------------------
 // Step 145: the two column defaults
 
-const char* const kBareCombinations =
-    "create table ArbitrageInstrumentInfo(CombInstrumentIdentify integer primary key,"
-    "InstrumentName,PriceTick,defaultinsert);"
-    "insert into ArbitrageInstrumentInfo values(1,'c',1,0);";
+const std::string kBareCombinations =
+    std::string(kCombinationsRebuilt) +
+    "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,PriceTick,"
+    "defaultinsert) values(1,'c',1,0);";
 
 TEST(TickNumColumn, DefaultFromFirstBatchOrOne) {
     const std::string ensure = "create table EnsureOrderStrategy(BatchIndex,AddTick);";
@@ -332,19 +333,15 @@ TEST(ColumnDefaults, RejectedFallbackIsReportedWithM1) {
 // ---------------------------------------------------------------------------
 // Step 145: settings, slippage, order type
 
-const char* const kSettingsTables =
-    "create table ArbitrageInstrumentInfo(CombInstrumentIdentify integer primary key,"
-    "InstrumentName varchar(128),PriceTick float,defaultinsert integer,"
-    "fomula varchar(1024) default 'A-B',ticknum integer default 1,reorder integer default 1,"
-    "slip double default 3.0,useslip integer default 1,aboveslipmod integer default 0,"
-    "ensureaddtick integer default 0,SendOrderType integer default 0);"
+const std::string kSettingsTables =
+    kCombinationsWithSettings +
     "create table TradeContract(ID integer,ParentId integer);"
     "create table arset(ID integer,name varchar(50),fomula varchar(100),ticknum integer,"
     "reorder integer,slip double,useslip integer,aboveslipmod integer,ensureaddtick integer,"
     "SendOrderType integer);";
 
 TEST(ArbitrageSettings, TransferSlippageAndOrderType) {
-    MainFile db(std::string(kSettingsTables) +
+    MainFile db(kSettingsTables +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,"
                 "PriceTick,defaultinsert,slip) values"
                 "(1,'甲''乙',1,2,3.0),(2,'frac',0.2,3,3.0),(3,'lonely',1,0,3.0),"
@@ -428,7 +425,7 @@ TEST(ArbitrageSettings, TransferSlippageAndOrderType) {
 }
 
 TEST(ArbitrageSettings, RejectedUpdatesAreSkippedAndTheRestKept) {
-    MainFile db(std::string(kSettingsTables) +
+    MainFile db(kSettingsTables +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,"
                 "PriceTick,defaultinsert) values(1,'a',1,4),(2,'b',1,5),(3,'c',1,6);"
                 "insert into arset(name,fomula,slip) values('a','ok1',1.5),('b','boom',1.5),"

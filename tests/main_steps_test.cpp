@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/combination_layouts.h"
 #include "maindb/ladder.h"
 #include "support/test_support.h"
 
@@ -161,13 +162,8 @@ TEST(MainLadderRun, From31LeavesList114WithItsAliasColumn) {
 
 // The combination tables as version 141 holds them, with two combinations:
 // 1 with legs 11 and 12, 2 without legs.
-const char* const kCombinationsAt141 =
-    "create table ArbitrageInstrumentInfo(CombInstrumentIdentify INTEGER NOT NULL PRIMARY KEY,"
-    "InstrumentID VARCHAR(64),InstrumentName VARCHAR(64),ExchangeID VARCHAR(9),"
-    "ProductID VARCHAR(31),InstrumentType INTEGER,TradeContractCount INTEGER,"
-    "QuoteContractCount INTEGER,PriceTick FLOAT,PriceFormat VARCHAR(8),nVolumeMultiple INTEGER,"
-    "IsDeleted INTEGER DEFAULT 0 NOT NULL,MainLeg integer default 0,"
-    "cmbsource integer default 0,defaultinsert integer default 0);"
+const std::string kCombinationTablesAt141 =
+    kCombinationsAt141 +
     "insert into ArbitrageInstrumentInfo values"
     "(1,'SP a&b','价差''1','X','p',1,2,2,1,'0',10,0,0,0,2),"
     "(2,'SP c&d','lonely','X','p',1,2,2,1,'0',10,0,0,0,1),"
@@ -186,7 +182,7 @@ const char* const kCombinationsAt141 =
     "insert into CombInstrumentList values(2,0),(1,1);";
 
 TEST(MainLadderRun, From141CarriesCombinationSettingsThroughTheRebuilds) {
-    MainDatabase db(kCombinationsAt141);
+    MainDatabase db(kCombinationTablesAt141);
     std::string printed = db.RunLadder(141);
     EXPECT_EQ(printed.rfind("软件正在操作,请勿关闭!\n", 0), 0u);
     EXPECT_EQ(printed.find("Save db version fail."), std::string::npos);

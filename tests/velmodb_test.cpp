@@ -108,8 +108,9 @@ TEST(StandInFiles, KeepTheDefaultJournal) {
 
 TEST(StandInTrace, OneEscapedLinePerStatement) {
     ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);"
-                                     "insert into verinfo values(190,'X');");
+    ExecSql(dir.File("velmodb.dat"),
+            "create table verinfo(dbversion integer, productver text);"
+            "insert into verinfo values(190,'X');");
     std::string trace = dir.File("trace.txt");
     ToolRun run = RunTool(dir.path(), {}, {"VELMODB_TRACE=" + trace});
     ASSERT_EQ(run.exitCode, 0);

@@ -26,6 +26,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/data/combination_layouts.h"
+
 namespace {
 
 struct Sizes {
@@ -202,11 +204,11 @@ create table LOSSPROFITORDER(id integer primary key, type integer, validdate int
   pricetype integer, pricetick integer, accountid varchar(13), dynamicstartprice double,
   prelastprice double, innerprice double);
 
-create table ArbitrageInstrumentInfo(CombInstrumentIdentify INTEGER NOT NULL PRIMARY KEY,
-  InstrumentID VARCHAR(64) NULL, InstrumentName VARCHAR(64) NULL, ExchangeID VARCHAR(9) NULL,
-  ProductID VARCHAR(31) NULL, InstrumentType INTEGER NULL, TradeContractCount INTEGER NULL,
-  QuoteContractCount INTEGER NULL, PriceTick FLOAT NULL, PriceFormat VARCHAR(8) NULL,
-  nVolumeMultiple INTEGER NULL, IsDeleted INTEGER DEFAULT 0 NOT NULL);
+)SQL";
+
+// The legs and the list of the combinations, written after the combination
+// table itself (kCombinationsAt30).
+const char* kCombinationLegSchema = R"SQL(
 create table TradeContract(ID INTEGER NOT NULL, ParentId INTEGER NULL, LegIndex INTEGER NULL,
   Rate FLOAT NULL, Direct INTEGER NULL, Priority INTEGER NULL);
 create table QuoteContract(ID INTEGER NOT NULL, ParentId INTEGER NULL, LegIndex INTEGER NULL,
@@ -829,6 +831,8 @@ bool WriteMain(const std::string& path, const Sizes& sizes) {
     if (!db) return false;
     Exec(db, "begin;");
     Exec(db, kMainSchema);
+    Exec(db, kCombinationsAt30);
+    Exec(db, kCombinationLegSchema);
     Exec(db, kArsetSchema);
     Exec(db, kLayoutRows);
     FillListColumns(db);

@@ -85,8 +85,8 @@ bool OnlyToolLines(const std::string& err) {
         std::size_t end = err.find('\n', start);
         if (end == std::string::npos) end = err.size();
         std::string line = err.substr(start, end - start);
-        bool own = line.rfind("velmodb.dat: ", 0) == 0 || line.rfind("NewArbitrage.dat: ", 0) == 0 ||
-                   line.rfind("dbupgrade: ", 0) == 0;
+        bool own = line.rfind("velmodb.dat: ", 0) == 0 ||
+                   line.rfind("NewArbitrage.dat: ", 0) == 0 || line.rfind("dbupgrade: ", 0) == 0;
         if (!own) return false;
         start = end + 1;
     }
