@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 
+#include "arbdb/steps.h"
 #include "ladder/messages.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
@@ -202,6 +203,36 @@ TEST(StepRows, ColumnRowsAndStep61GiveTheirExactText) {
               "700,0);");
     std::vector<std::string> step61 = StatementsOf(61);
     EXPECT_TRUE(Contains(step61, "insert into configitems values(13,'V2下单板设置')"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each step number is written once, beside its rows, and the run order is
+// the order of the tables. The terminal's releases ran step 120 before step
+// 119, so the tables list them so (and the two land as one unit); nothing
+// else may break the ascending order, and there never was a step 128.
+TEST(StepTables, NumbersAreUniqueAndAscendInRunOrder) {
+    std::vector<int> main;
+    for (const Step* step : MainStepsInRunOrder()) main.push_back(step->number);
+    ASSERT_EQ(main.size(), 155u);
+    EXPECT_EQ(main.front(), 31);
+    EXPECT_EQ(main.back(), 186);
+    EXPECT_EQ(std::count(main.begin(), main.end(), 128), 0);
+    for (size_t i = 1; i < main.size(); ++i) {
+        bool pair = main[i - 1] == 120 && main[i] == 119;
+        bool afterPair = main[i - 1] == 119 && main[i] == 121;
+        bool ascending = main[i] == main[i - 1] + 1 || (main[i - 1] == 127 && main[i] == 129);
+        bool beforePair = main[i - 1] == 118 && main[i] == 120;
+        EXPECT_TRUE(pair || afterPair || ascending || beforePair)
+            << "step " << main[i] << " after " << main[i - 1];
+    }
+
+    StepRange arbitrage = ArbitrageSteps();
+    ASSERT_EQ(arbitrage.count, 36u);
+    for (size_t i = 0; i < arbitrage.count; ++i)
+        EXPECT_EQ(arbitrage.steps[i].number, static_cast<int>(i));
 }
 
 }  // namespace
