@@ -340,13 +340,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plan.rows.push_back(row);
     }
 
-    DatabaseHandles handles;
-    handles.main = Fresh(mainDatabase);
-    handles.arbitrage = Fresh(arbitrageDatabase);
-    Fill(handles.main, Where::Main, plans);
-    Fill(handles.arbitrage, Where::Arbitrage, plans);
-    handles.main->Execute(kMainTargets);
-    for (const char* create : kArbitrageTargets) handles.arbitrage->Execute(create);
+    LadderRun handles;
+    handles.main.handle = Fresh(mainDatabase);
+    handles.arbitrage.handle = Fresh(arbitrageDatabase);
+    Fill(handles.main.handle, Where::Main, plans);
+    Fill(handles.arbitrage.handle, Where::Arbitrage, plans);
+    handles.main.handle->Execute(kMainTargets);
+    for (const char* create : kArbitrageTargets) handles.arbitrage.handle->Execute(create);
 
     // Main ladder: steps 92, 145 (its three rows) and 175.
     InsertList117TriggerColumns(handles);
@@ -360,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConvertOrderStatus(handles);
     ConvertGridStrategyOrders(handles);
     CopyCombinationTables(handles);
-    for (const char* alter : kLegSettingColumns) handles.arbitrage->Execute(alter);
+    for (const char* alter : kLegSettingColumns) handles.arbitrage.handle->Execute(alter);
     ApplyCombinationSettingsToOrders(handles);
     return 0;
 }
