@@ -17,6 +17,9 @@ namespace {
 const char* const kMainDatabaseFile = "velmodb.dat";
 const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
 const int kDefaultVersion = 11;
+// SQLite's codes for a file locked by another connection.
+const int kBusy = 5;
+const int kLocked = 6;
 
 // A new object from the factory; null, with the reason on stderr, when the
 // factory hands out none.
@@ -35,8 +38,13 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // anything is written; one that did not open is left to the ladders, which
 // report each of its statements.
 bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fileName) {
-    if (!opening.opened) return true;
-    const char* advice = WriteCheckAdvice(CheckBeforeWriting(database));
+    // A file that another program holds exclusively does not even open; it
+    // is in use, not missing.
+    int openCode = opening.openResult & 0xff;
+    bool heldByAnother = !opening.opened && (openCode == kBusy || openCode == kLocked);
+    if (!opening.opened && !heldByAnother) return true;
+    const char* advice =
+        WriteCheckAdvice(heldByAnother ? WriteCheck::InUse : CheckBeforeWriting(database));
     if (!advice) return true;
     std::fflush(stdout);
     std::fprintf(stderr, "dbupgrade: %s: %s; nothing was changed\n", fileName, advice);
