@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
@@ -51,13 +52,18 @@ bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fi
     return false;
 }
 
+// A resume version below 0: the file's own ladder did not run (its rows in a
+// main step failed), so its stored version is not known here.
 void ReportStop(const LadderDatabase& database, int resumeVersion) {
     if (!database.stopped) return;
     std::fflush(stdout);
+    std::string resume = resumeVersion >= 0
+                             ? "the next run resumes at step " + std::to_string(resumeVersion)
+                             : std::string("the next run sends that step again");
     std::fprintf(stderr,
                  "dbupgrade: %s failed underneath the upgrade at step %d (code %d); that step "
-                 "was undone and the next run resumes at step %d\n",
-                 database.fileName, database.stopStep, database.stopCode, resumeVersion);
+                 "was undone and %s\n",
+                 database.fileName, database.stopStep, database.stopCode, resume.c_str());
 }
 
 }  // namespace
@@ -152,7 +158,7 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     arbitrageObject->Close();
     std::fflush(stdout);
     ReportStop(run.main, mainSummary.outcome.resumeVersion);
-    ReportStop(run.arbitrage, arbitrageSummary.outcome.resumeVersion);
+    ReportStop(run.arbitrage, arbitrageSummary.ran ? arbitrageSummary.outcome.resumeVersion : -1);
     if (arbitrageSummary.outcome.waitsForMain)
         std::fprintf(stderr,
                      "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is current\n",
