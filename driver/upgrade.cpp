@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
@@ -17,6 +18,9 @@ namespace {
 const char* const kMainDatabaseFile = "velmodb.dat";
 const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
 const int kDefaultVersion = 11;
+// SQLite's codes for a file locked by another connection.
+const int kBusy = 5;
+const int kLocked = 6;
 
 // A new object from the factory; null, with the reason on stderr, when the
 // factory hands out none.
@@ -35,21 +39,31 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // anything is written; one that did not open is left to the ladders, which
 // report each of its statements.
 bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fileName) {
-    if (!opening.opened) return true;
-    const char* advice = WriteCheckAdvice(CheckBeforeWriting(database));
+    // A file that another program holds exclusively does not even open; it
+    // is in use, not missing.
+    int openCode = opening.openResult & 0xff;
+    bool heldByAnother = !opening.opened && (openCode == kBusy || openCode == kLocked);
+    if (!opening.opened && !heldByAnother) return true;
+    const char* advice =
+        WriteCheckAdvice(heldByAnother ? WriteCheck::InUse : CheckBeforeWriting(database));
     if (!advice) return true;
     std::fflush(stdout);
     std::fprintf(stderr, "dbupgrade: %s: %s; nothing was changed\n", fileName, advice);
     return false;
 }
 
+// A resume version below 0: the file's own ladder did not run (its rows in a
+// main step failed), so its stored version is not known here.
 void ReportStop(const LadderDatabase& database, int resumeVersion) {
     if (!database.stopped) return;
     std::fflush(stdout);
+    std::string resume = resumeVersion >= 0
+                             ? "the next run resumes at step " + std::to_string(resumeVersion)
+                             : std::string("the next run sends that step again");
     std::fprintf(stderr,
                  "dbupgrade: %s failed underneath the upgrade at step %d (code %d); that step "
-                 "was undone and the next run resumes at step %d\n",
-                 database.fileName, database.stopStep, database.stopCode, resumeVersion);
+                 "was undone and %s\n",
+                 database.fileName, database.stopStep, database.stopCode, resume.c_str());
 }
 
 }  // namespace
@@ -144,7 +158,7 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     arbitrageObject->Close();
     std::fflush(stdout);
     ReportStop(run.main, mainSummary.outcome.resumeVersion);
-    ReportStop(run.arbitrage, arbitrageSummary.outcome.resumeVersion);
+    ReportStop(run.arbitrage, arbitrageSummary.ran ? arbitrageSummary.outcome.resumeVersion : -1);
     if (arbitrageSummary.outcome.waitsForMain)
         std::fprintf(stderr,
                      "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is current\n",

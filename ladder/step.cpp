@@ -36,10 +36,16 @@ bool RunRow(const Row& row, LadderRun& run) {
 }
 
 bool RunStep(const Step& step, LadderRun& run) {
+    // Only a database that fails during this step ends it: the arbitrage
+    // ladder runs its steps in full after the main ladder was stopped.
+    const bool mainWasStopped = run.main.stopped;
+    const bool arbitrageWasStopped = run.arbitrage.stopped;
     bool allSucceeded = true;
     for (const Row& row : step.rows) {
         if (!RunRow(row, run)) allSucceeded = false;
-        if (run.main.stopped || run.arbitrage.stopped) break;
+        if ((run.main.stopped && !mainWasStopped) ||
+            (run.arbitrage.stopped && !arbitrageWasStopped))
+            break;
     }
     return allSucceeded;
 }

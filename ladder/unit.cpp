@@ -24,9 +24,12 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
         // the main step: when that file fails, the main step does not land
         // either, so the next run sends them again.
         if (otherStopped && !otherWasStopped) {
-            StopDatabase(database,
-                         &database == &run.main ? run.arbitrage.stopCode : run.main.stopCode);
+            LadderDatabase& other = &database == &run.main ? run.arbitrage : run.main;
+            StopDatabase(database, other.stopCode);
             database.stopStep = unit.front()->number;
+            // The other file has no step of its own running: name the step
+            // whose row it refused.
+            if (other.stopStep < 0) other.stopStep = unit.front()->number;
         }
     }
     if (database.stopped) database.stopStep = unit.front()->number;

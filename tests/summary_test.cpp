@@ -1,0 +1,183 @@
+// The closing summary and the progress line on standard error: what support
+// staff read to tell what happened. Standard output keeps the terminal's
+// conventions, so none of it may reach there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/database_content.h"
+#include "support/parallel_tool_runs.h"
+#include "support/test_support.h"
+
+namespace {
+
+const char* const kMain = "velmodb.dat";
+const char* const kArb = "NewArbitrage.dat";
+
+const std::string& SmallSampleDir() {
+    static ScratchDir dir;
+    static bool made = false;
+    if (!made) {
+        MakeSamplePair(dir.path(), "--small");
+        made = true;
+    }
+    return dir.path();
+}
+
+// Nothing of the tool's own words on standard output: no summary, no
+// progress, no line of its own.
+void ExpectOnlyTerminalOutput(const ToolRun& run, const std::string& label) {
+    for (const char* ownText :
+         {"velmodb.dat: ", "NewArbitrage.dat: ", "dbupgrade: ", " steps run", "\r"})
+        EXPECT_EQ(run.out.find(ownText), std::string::npos) << label << ": " << ownText;
+}
+
+void ExpectNoProgress(const std::string& err, const std::string& label) {
+    EXPECT_EQ(err.find('\r'), std::string::npos) << label;
+    EXPECT_EQ(err.find(": step "), std::string::npos) << label;
+}
+
+void ExpectContains(const std::string& text, const std::string& part, const std::string& label) {
+    EXPECT_NE(text.find(part), std::string::npos) << label << ": no \"" << part << "\" in\n"
+                                                  << text;
+}
+
+}  // namespace
+
+TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& dir)> prepare;
+        const char* faults;
+        int exitCode;
+        std::vector<std::string> mainLine;  // parts of the line, in no order
+        std::vector<std::string> arbitrageLine;
+    };
+    auto samplePair = [](const std::string& dir) { CopyPair(SmallSampleDir(), dir); };
+    const Case cases[] = {
+        {"clean upgrade",
+         samplePair,
+         "",
+         0,
+         {"velmodb.dat: version 30 -> 187, 155 steps run"},
+         {"NewArbitrage.dat: version 0 -> 36, 36 steps run"}},
+        // A new main database holds none of the tables the steps change, so
+        // its version stays unsaved and the arbitrage ladder waits for it.
+        {"empty folder",
+         [](const std::string&) {},
+         "",
+         0,
+         {"velmodb.dat: created; version 11 -> 11", "version 187 not saved"},
+         {"NewArbitrage.dat: created; version 0 -> 32", "waits at step 32"}},
+        {"not a database",
+         [](const std::string& dir) { std::ofstream(dir + "/" + kMain) << std::string(4096, 'x'); },
+         "",
+         0,
+         {"velmodb.dat: did not open (it is not a database)", "version not saved"},
+         {"waits at step 32 until velmodb.dat is current"}},
+        {"refused inside a conversion",
+         samplePair,
+         "exec~insert into CombInstrumentList",
+         0,
+         {"velmodb.dat: version 30 -> 187",
+          "inside data conversions, the first \"insert into CombInstrumentList values("},
+         {"NewArbitrage.dat: version 0 -> 36"}},
+        {"main database waits",
+         samplePair,
+         "open=velmodb.dat",
+         0,
+         {"velmodb.dat: did not open"},
+         {"NewArbitrage.dat: version 0 -> 32", "waits at step 32 until velmodb.dat is current"}},
+    };
+    const size_t count = sizeof cases / sizeof cases[0];
+    std::vector<std::unique_ptr<ScratchDir>> dirs;
+    std::vector<ToolJob> jobs;
+    for (const Case& c : cases) {
+        dirs.push_back(std::make_unique<ScratchDir>());
+        c.prepare(dirs.back()->path());
+        std::vector<std::string> env;
+        if (*c.faults) env.push_back(std::string("VELMODB_FAULTS=") + c.faults);
+        jobs.push_back({dirs.back()->path(), {}, env});
+    }
+    std::vector<ToolRun> runs = RunToolsTogether(jobs);
+
+    for (size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        const ToolRun& run = runs[i];
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.label << "\n" << run.err;
+        EXPECT_TRUE(OnlyToolLines(run.err)) << c.label << "\n" << run.err;
+        ExpectOnlyTerminalOutput(run, c.label);
+        ExpectNoProgress(run.err, c.label);
+        EXPECT_NE(run.out.find("Execute Finished!"), std::string::npos) << c.label;
+
+        // The summary closes standard error: the main line, then the
+        // arbitrage line.
+        size_t mainAt = run.err.rfind("\nvelmodb.dat: ");
+        mainAt = mainAt == std::string::npos ? 0 : mainAt + 1;
+        size_t arbitrageAt = run.err.find("\nNewArbitrage.dat: ", mainAt);
+        ASSERT_NE(arbitrageAt, std::string::npos) << c.label << "\n" << run.err;
+        std::string mainLine = run.err.substr(mainAt, arbitrageAt - mainAt);
+        std::string arbitrageLine = run.err.substr(arbitrageAt + 1);
+        ASSERT_FALSE(arbitrageLine.empty());
+        EXPECT_EQ(arbitrageLine.find('\n'), arbitrageLine.size() - 1) << c.label;
+        for (const std::string& part : c.mainLine) ExpectContains(mainLine, part, c.label);
+        for (const std::string& part : c.arbitrageLine)
+            ExpectContains(arbitrageLine, part, c.label);
+    }
+}
+
+// A database refused before anything is written gets its one line, and
+// nothing else is said.
+TEST(ClosingSummary, ReadOnlyFileGetsItsRefusalLineOnly) {
+    std::string why = WhyNoUnprivilegedRun();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ScratchDir dir;
+    ScratchDir output;
+    CopyPair(SmallSampleDir(), dir.path());
+    chmod(dir.File(kMain).c_str(), 0444);
+    chmod(dir.path().c_str(), 0755);
+    ToolRun run = RunToolUnprivileged(dir.path(), output.path());
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "dbupgrade: velmodb.dat: the file is read-only (or its folder cannot be written): "
+              "give write access and run again; nothing was changed\n");
+}
+
+// Progress goes to a terminal only; installers that capture standard error
+// in a file see the summary alone. Standard output is the same either way.
+TEST(Progress, ShownOnlyWhenStandardErrorIsATerminal) {
+    if (std::system("script --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) here to give the tool a pseudo-terminal";
+    ScratchDir toFile;
+    ScratchDir toTerminal;
+    ScratchDir output;
+    CopyPair(SmallSampleDir(), toFile.path());
+    CopyPair(SmallSampleDir(), toTerminal.path());
+
+    // script(1) runs the command on a pseudo-terminal and copies what the
+    // terminal showed to its own standard output, here a file.
+    std::string inner = "cd '" + toTerminal.path() + "' && '" + DBUPGRADE_BINARY + "' >'" +
+                        output.File("stdout") + "'";
+    std::string command = "script -qfec \"" + inner + "\" /dev/null >'" + output.File("terminal") +
+                          "' 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    ToolRun plain = RunTool(toFile.path(), {});
+
+    EXPECT_EQ(status, 0) << command;
+    std::string terminal = ReadFile(output.File("terminal"));
+    ExpectContains(terminal, "\rvelmodb.dat: step ", "terminal");
+    ExpectContains(terminal, " of 155", "terminal");
+    ExpectContains(terminal, "\rNewArbitrage.dat: step ", "terminal");
+    // Cleared before the summary, which still closes the output.
+    ExpectContains(terminal, "\rvelmodb.dat: version 30 -> 187", "terminal");
+    ExpectNoProgress(plain.err, "standard error to a file");
+    EXPECT_TRUE(ReadFile(output.File("stdout")) == plain.out)
+        << "standard output differs when standard error is a terminal";
+}
