@@ -4,7 +4,7 @@
 // statements in the same order with nothing in between, so whatever the tool
 // needs beyond this replay is the tool's own overhead.
 //
-//   replay_trace [--profile FILE] TRACE
+//   replay_trace [--profile FILE] [--floor] TRACE
 //
 // The database names in the trace are opened as they stand, relative to the
 // current directory, like the tool opens them; run it from the copy's folder.
@@ -21,6 +21,20 @@
 // how many of them gave another result than the recorded one (0 when the
 // replay did what the recorded run did), the time spent in SQLite alone
 // (engine_seconds) and the whole run (wall_seconds).
+//
+// --floor replays only what changes data, the least any upgrade to the same
+// result can cost: the Executes that succeeded in the recorded run, without
+// the transaction statements (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT,
+// RELEASE) and without the Queries, in one transaction per database file,
+// opened on the file's first statement and committed at the end. A database
+// that has an ArOrder table when it is opened gets an index on ArOrder(ArId)
+// right after the BEGIN (so the per-combination updates of ArOrder use it
+// instead of scanning the table), dropped again before the COMMIT: the schema
+// left behind is the recorded run's. "mismatches" then counts the kept
+// statements that failed; "skipped_queries", "skipped_failed" and
+// "skipped_transaction" what was left out, and "rollbacks" the transaction
+// statements among those that undid work (a floor of a trace with rollbacks
+// would keep work the recorded run undid, and leave other databases).
 //
 // --profile FILE writes, per statement shape (numbers and quoted texts
 // replaced by ?), the number of statements and the time SQLite spent on them,
@@ -152,8 +166,69 @@ int RunQuery(sqlite3* db, const char* sql, long& sink) {
     return 0;
 }
 
+// The transaction statement a text starts with: 'B' BEGIN, 'C' COMMIT or END,
+// 'R' ROLLBACK (of the whole transaction or to a savepoint), 'S' SAVEPOINT,
+// 'L' RELEASE; 0 for any other statement.
+char TransactionKind(const std::string& sql) {
+    size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    size_t j = i;
+    while (j < sql.size() && std::isalpha(static_cast<unsigned char>(sql[j]))) ++j;
+    std::string word;
+    for (size_t k = i; k < j; ++k)
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[k])));
+    if (word == "BEGIN") return 'B';
+    if (word == "COMMIT" || word == "END") return 'C';
+    if (word == "ROLLBACK") return 'R';
+    if (word == "SAVEPOINT") return 'S';
+    if (word == "RELEASE") return 'L';
+    return 0;
+}
+
+const char kFloorIndex[] = "bench_floor_ArOrder_ArId";
+
+bool HasTable(sqlite3* db, const char* table) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select 1 from sqlite_master where type = 'table' and name = ? "
+                           "collate nocase",
+                           -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
+    bool found = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
+
+// Opens the floor's transaction on a database just opened, with its index.
+bool StartFloor(sqlite3* db, const std::string& database) {
+    char* error = nullptr;
+    std::string create = std::string("CREATE INDEX ") + kFloorIndex + " ON ArOrder(ArId)";
+    bool started = sqlite3_exec(db, "BEGIN", nullptr, nullptr, &error) == SQLITE_OK &&
+                   (!HasTable(db, "ArOrder") ||
+                    sqlite3_exec(db, create.c_str(), nullptr, nullptr, &error) == SQLITE_OK);
+    if (!started) {
+        std::fprintf(stderr, "replay_trace: %s: cannot start the floor's transaction: %s\n",
+                     database.c_str(), error ? error : "");
+        sqlite3_free(error);
+    }
+    return started;
+}
+
+bool FinishFloor(sqlite3* db, const std::string& database) {
+    char* error = nullptr;
+    std::string drop = std::string("DROP INDEX IF EXISTS ") + kFloorIndex;
+    if (sqlite3_exec(db, drop.c_str(), nullptr, nullptr, &error) == SQLITE_OK &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "replay_trace: %s: cannot commit the floor's transaction: %s\n",
+                 database.c_str(), error ? error : "");
+    sqlite3_free(error);
+    return false;
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: replay_trace [--profile FILE] TRACE\n");
+    std::fprintf(stderr, "usage: replay_trace [--profile FILE] [--floor] TRACE\n");
     return 2;
 }
 
@@ -163,9 +238,12 @@ int main(int argc, char** argv) {
     Clock::time_point runStart = Clock::now();
     const char* profilePath = nullptr;
     const char* tracePath = nullptr;
+    bool floor = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc)
             profilePath = argv[++i];
+        else if (std::strcmp(argv[i], "--floor") == 0)
+            floor = true;
         else if (!tracePath && argv[i][0] != '-')
             tracePath = argv[i];
         else
@@ -182,12 +260,14 @@ int main(int argc, char** argv) {
     std::map<std::string, sqlite3*> connections;
     std::unordered_map<std::string, ShapeCost> shapes;
     Clock::duration engine{};
-    long statements = 0, mismatches = 0, sink = 0;
+    long statements = 0, mismatches = 0, sink = 0, lineNumber = 0;
+    long skippedQueries = 0, skippedFailed = 0, skippedTransaction = 0, rollbacks = 0;
     char* line = nullptr;
     size_t capacity = 0;
     ssize_t length;
     std::string sql;
     while ((length = getline(&line, &capacity, trace)) > 0) {
+        ++lineNumber;
         if (line[length - 1] == '\n') --length;
         // database \t kind \t result \t statement
         char* fields[3];
@@ -202,19 +282,37 @@ int main(int argc, char** argv) {
             p = tab + 1;
         }
         if (found < 3 || !Unescape(p, end - p, sql)) {
-            std::fprintf(stderr, "replay_trace: malformed line %ld\n", statements + 1);
+            std::fprintf(stderr, "replay_trace: malformed line %ld\n", lineNumber);
             return 1;
         }
         const std::string database = fields[0];
         char kind = fields[1][0];
         int recorded = std::atoi(fields[2]);
+        if (floor) {
+            if (kind == 'Q') {
+                ++skippedQueries;
+                continue;
+            }
+            if (recorded != 0) {
+                ++skippedFailed;
+                continue;
+            }
+            if (char transaction = TransactionKind(sql)) {
+                ++skippedTransaction;
+                if (transaction == 'R') ++rollbacks;
+                continue;
+            }
+        }
 
         Clock::time_point start = Clock::now();
         sqlite3*& db = connections[database];
-        if (!db &&
-            sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "replay_trace: cannot open %s\n", database.c_str());
-            return 1;
+        if (!db) {
+            if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK) {
+                std::fprintf(stderr, "replay_trace: cannot open %s\n", database.c_str());
+                return 1;
+            }
+            if (floor && !StartFloor(db, database)) return 1;
         }
         int rc = kind == 'Q' ? RunQuery(db, sql.c_str(), sink)
                              : sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
@@ -234,7 +332,10 @@ int main(int argc, char** argv) {
     std::fclose(trace);
 
     Clock::time_point closeStart = Clock::now();
-    for (auto& entry : connections) sqlite3_close_v2(entry.second);
+    for (auto& entry : connections) {
+        if (floor && !FinishFloor(entry.second, entry.first)) return 1;
+        sqlite3_close_v2(entry.second);
+    }
     engine += Clock::now() - closeStart;
 
     if (profilePath) {
@@ -255,6 +356,12 @@ int main(int argc, char** argv) {
 
     std::printf("statements %ld\n", statements);
     std::printf("mismatches %ld\n", mismatches);
+    if (floor) {
+        std::printf("skipped_queries %ld\n", skippedQueries);
+        std::printf("skipped_failed %ld\n", skippedFailed);
+        std::printf("skipped_transaction %ld\n", skippedTransaction);
+        std::printf("rollbacks %ld\n", rollbacks);
+    }
     std::printf("engine_seconds %.3f\n", std::chrono::duration<double>(engine).count());
     std::printf("wall_seconds %.3f\n",
                 std::chrono::duration<double>(Clock::now() - runStart).count());

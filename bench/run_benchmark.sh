@@ -1,42 +1,59 @@
 #!/bin/bash
 # Speed and memory of dbupgrade against the database engine alone.
 #
+# By default it works on a real disk: the work directory is BUILD_DIR/bench-work
+# (on /var/tmp when that is on tmpfs), and its file system is printed with the
+# results; -w /dev/shm/... measures on tmpfs instead.
+#
 # For each size it writes a benchmark pair with make_sample_dbs --bench N and
-# upgrades fresh copies of it three ways:
-#   traced  dbupgrade with VELMODB_TRACE, only to record the statement stream;
+# upgrades fresh copies of it four ways:
+#   traced  dbupgrade with VELMODB_TRACE, only to record the statement stream,
+#           under strace, which counts its fsync and fdatasync calls and the
+#           deletions of a rollback journal (one per synced commit);
 #   tool    dbupgrade without the trace (the trace costs time), timed;
 #   replay  replay_trace of the recorded stream, timed: the same statements
-#           straight through SQLite, the yardstick.
-# Tool and replay runs alternate, REPEATS times each. The best (shortest) run
-# of each kind is reported, since other load on the machine only ever adds
-# time; the ratios are medians over the pairs of a tool run and the replay
-# run right after it, which see the same load. The tool's time leaves out the fixed 2-second pause after the main
-# ladder: 2.000 s is subtracted from its wall time (the idle run below shows
-# what a run that has nothing to do costs). Peak memory is the maximum
-# resident set size from /usr/bin/time.
+#           straight through SQLite, the yardstick;
+#   floor   replay_trace --floor of the recorded stream, timed: only the
+#           Executes that succeeded, without transaction statements and
+#           queries, in one transaction per database file, with an index on
+#           ArOrder(ArId) created first and dropped last: what the same data
+#           costs at least on this disk.
+# Tool, replay and floor runs take turns, REPEATS times each. The best
+# (shortest) run of each kind is reported, since other load on the machine
+# only ever adds time; the ratios are medians over the triples of a tool run
+# and the replay and floor runs right after it, which see the same load. The
+# tool's time leaves out the fixed 2-second pause after the main ladder:
+# 2.000 s is subtracted from its wall time (the idle run below shows what a run
+# that has nothing to do costs). Peak memory is the maximum resident set size
+# from /usr/bin/time. The growth exponent is the slope of the least-squares
+# line through (log N, log time) over the sizes run (1.0 is linear).
 #
-# Checks on every size: the replay gives each statement the result the tool
-# got, the replayed databases dump the same as the tool's, and the untraced
-# run prints the same as the traced one.
+# Checks on every size (a failed one stops the script with exit status 1):
+# the replay gives each statement the result the tool got, the floor's
+# statements all succeed, the replayed and the floor's databases dump the same
+# as the tool's, and the untraced run prints the same as the traced one.
 #
 # usage: bench/run_benchmark.sh [-b BUILD_DIR] [-w WORK_DIR] [-s "1 4 16"] [-r REPEATS]
-#                               [--no-profile] [--instructions] [--keep]
+#                               [--no-profile] [--no-strace] [--instructions] [--keep]
 #   -b  build directory (default build-bench; configured as Release -O2 and
 #       built when it has no dbupgrade yet)
 #   -w  scratch directory for the databases and traces (default
-#       BUILD_DIR/bench-work); put it on the disk whose speed you want to know
+#       BUILD_DIR/bench-work, or /var/tmp/dbupgrade-bench-USER when that is on
+#       tmpfs); put it on the disk whose speed you want to know
 #   -s  sizes, factors of make_sample_dbs --bench (default "1 4 16")
 #   -r  timed runs of each kind per size (default 9 up to size 4, whose runs
 #       take seconds and vary most from run to run, 3 above)
 #   --no-profile  skip the per-statement-shape profile of each size
+#   --no-strace   do not count syncs (needs no strace; the columns show -)
 #   --instructions  also count the instructions of one tool run and one
 #                 replay under valgrind's callgrind: a measure that other load
 #                 on the machine cannot disturb (about 70 times slower than a
 #                 plain run, so meant for the small sizes: -s "1 4")
 #   --keep        keep the databases (only the traces, profiles and results
 #                 are kept otherwise)
-# Results: a table on standard output, and WORK_DIR/results.tsv; per size
-# WORK_DIR/N/profile.tsv holds the engine time per statement shape.
+# Results: tables on standard output, and WORK_DIR/results.tsv; per size
+# WORK_DIR/N/profile.tsv holds the engine time per statement shape,
+# WORK_DIR/N/syncs.txt the strace record of the traced run.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,23 +64,70 @@ repeats=""
 profile=1
 keep=0
 instructions=0
+syncs=1
+usage() {
+  sed -n '/^# usage/,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
+  exit 2
+}
+bad() {  # MESSAGE
+  echo "run_benchmark: $1" >&2
+  usage
+}
 while [ $# -gt 0 ]; do
+  case "$1" in
+    -b|-w|-s|-r) [ $# -ge 2 ] && [ -n "$2" ] || bad "$1 needs a value" ;;
+  esac
   case "$1" in
     -b) build=$(realpath -m "$2"); shift 2 ;;
     -w) work=$(realpath -m "$2"); shift 2 ;;
     -s) sizes="$2"; shift 2 ;;
     -r) repeats="$2"; shift 2 ;;
     --no-profile) profile=0; shift ;;
+    --no-strace) syncs=0; shift ;;
     --instructions) instructions=1; shift ;;
     --keep) keep=1; shift ;;
-    *) sed -n '/^# usage/,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+    -h|--help) usage ;;
+    *) bad "unknown option: $1" ;;
   esac
 done
-[ -n "$work" ] || work="$build/bench-work"
+for n in $sizes; do
+  [[ "$n" =~ ^[1-9][0-9]*$ ]] || bad "-s: sizes are whole numbers from 1, not '$n'"
+done
+[ -n "${sizes// /}" ] || bad "-s: no sizes given"
+if [ -n "$repeats" ] && ! [[ "$repeats" =~ ^[1-9][0-9]*$ ]]; then
+  bad "-r: the runs per size are a whole number from 1, not '$repeats'"
+fi
+fs_type() {  # DIR
+  findmnt -n -o FSTYPE -T "$1" 2>/dev/null || stat -f -c %T "$1" 2>/dev/null || echo unknown
+}
+if [ -z "$work" ]; then
+  # The default is a real disk: the build directory's, or /var/tmp's.
+  work="$build/bench-work"
+  mkdir -p "$work"
+  case "$(fs_type "$work")" in
+    tmpfs|ramfs) work="/var/tmp/dbupgrade-bench-$(id -un)" ;;
+  esac
+fi
 
 if [ ! -x /usr/bin/time ]; then
   echo "run_benchmark: /usr/bin/time is missing (Debian package: time)" >&2
   exit 1
+fi
+
+if [ "$syncs" = 1 ]; then
+  if ! command -v strace >/dev/null; then
+    echo "run_benchmark: counting syncs needs strace (Debian package: strace); --no-strace skips it" >&2
+    exit 1
+  fi
+  if ! strace -f -o /dev/null true 2>/dev/null; then
+    echo "run_benchmark: strace cannot trace here (ptrace not allowed?); --no-strace skips it" >&2
+    exit 1
+  fi
+  # Stops the traced process at the counted calls only, where strace can.
+  strace_filter=()
+  if strace -f --seccomp-bpf -e trace=fsync -o /dev/null true 2>/dev/null; then
+    strace_filter=(--seccomp-bpf)
+  fi
 fi
 
 if [ "$instructions" = 1 ] && ! command -v valgrind >/dev/null; then
@@ -80,6 +144,8 @@ cmake --build "$build" -j"$(nproc)" --target dbupgrade velmodb make_sample_dbs r
 tool="$build/dbupgrade"
 replay="$build/replay_trace"
 mkdir -p "$work"
+fs=$(fs_type "$work")
+echo "work directory $work ($fs)" >&2
 
 # Runs a command in a directory under /usr/bin/time; prints "WALL CPU RSS_KB"
 # (seconds, user+system seconds, kilobytes). Its standard output goes to OUT.
@@ -107,22 +173,59 @@ dump_sum() {  # DIR
   (sqlite3 "$1/velmodb.dat" .dump; sqlite3 "$1/NewArbitrage.dat" .dump) | md5sum | cut -d' ' -f1
 }
 
+# Counts, in an strace record, the fsync and fdatasync calls, and the
+# deletions of a rollback journal: SQLite's default journal mode deletes the
+# journal once per committed write transaction, right after its syncs.
+# Prints "SYNC_CALLS COMMITS".
+count_syncs() {  # STRACE_OUTPUT
+  awk '/^[0-9]+ +(fsync|fdatasync)\(/ { calls++ }
+       /^[0-9]+ +unlink(at)?\(.*-journal"/ && !/ = -1 / { commits++ }
+       END { printf "%d %d\n", calls, commits }' "$1"
+}
+
+# Runs a command under strace in a directory, the record in OUT_FILE.
+with_strace() {  # OUT_FILE COMMAND...
+  local out=$1
+  shift
+  strace -f -qq "${strace_filter[@]}" -o "$out" -e trace=fsync,fdatasync,unlink,unlinkat "$@"
+}
+
+# Counts the orders the upgrade converts: the arbitrage orders (ArOrder) and
+# the stored orders (PARKEDORDER, TriggerOrder, LOSSPROFITORDER) of the input.
+count_orders() {  # DIR
+  local arb stored
+  arb=$(sqlite3 "$1/NewArbitrage.dat" "select count(*) from ArOrder")
+  stored=$(sqlite3 "$1/velmodb.dat" "select (select count(*) from PARKEDORDER) +
+    (select count(*) from TriggerOrder) + (select count(*) from LOSSPROFITORDER)")
+  echo $((arb + stored))
+}
+
 least() { sort -g | head -1; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Median, over the pairs of a tool run and the replay run right after it, of
-# an awk expression of their fields (tool: $1 wall, $2 cpu, $3 rss; replay:
-# $4 wall, $5 cpu, $6 rss, $7 engine). The two runs of a pair see the same
-# load, so a slow spell of the machine cancels out.
+# Median, over the triples of a tool run and the replay and floor runs right
+# after it, of an awk expression of their fields (tool: $1 wall, $2 cpu,
+# $3 rss; replay: $4 wall, $5 cpu, $6 rss, $7 engine; floor: $8 wall, $9 cpu,
+# $10 rss, $11 engine). The runs of a triple see the same load, so a slow
+# spell of the machine cancels out.
 paired() {  # DIR EXPRESSION
-  paste -d' ' "$1/tool.runs" "$1/replay.runs" | awk "{ print $2 }" | median
+  paste -d' ' "$1/tool.runs" "$1/replay.runs" "$1/floor.runs" | awk "{ print $2 }" | median
+}
+
+# The growth exponent of a column of the results over the sizes: the slope of
+# the least-squares line through (log size, log value); "-" below two sizes.
+growth() {  # COLUMN_NAME
+  awk -F'\t' -v name="$1" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == name) c = i; next }
+    $c > 0 { x = log($1 + 0); y = log($c); n++; sx += x; sy += y; sxx += x * x; sxy += x * y }
+    END { d = n * sxx - sx * sx; if (n < 2 || d == 0) print "-"; else printf "%.2f\n", (n * sxy - sx * sy) / d }' \
+    "$results"
 }
 
 results="$work/results.tsv"
 counts="$work/instructions.tsv"
 [ "$instructions" = 0 ] ||
   printf 'size\ttool_instructions\treplay_instructions\tratio\tengine_instructions\tratio_engine\n' >"$counts"
-printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\truns\n' >"$results"
+printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\truns\torders\ttool_ms_per_1k_orders\tfloor_s\ttool_per_floor\tfloor_statements\tfloor_rss_kb\tsync_calls\tcommits\tfloor_sync_calls\tfloor_commits\tfs\n' >"$results"
 
 for n in $sizes; do
   dir="$work/$n"
@@ -132,18 +235,29 @@ for n in $sizes; do
   mkdir -p "$dir/input"
   "$build/make_sample_dbs" "$dir/input" --bench "$n"
   ls -l "$dir/input" | awk 'NR > 1 { printf "   %s %d bytes\n", $9, $5 }' >&2
+  orders=$(count_orders "$dir/input")
+  echo "   orders: $orders (arbitrage and stored)" >&2
 
-  # The statement stream, from a run of its own.
+  # The statement stream, from a run of its own; its syncs under strace (the
+  # trace is flushed, never synced, so it adds none).
   fresh_copy "$dir/input" "$dir/traced"
   rm -f "$dir/trace.tsv"
-  (cd "$dir/traced" && VELMODB_TRACE="$dir/trace.tsv" "$tool" >"$dir/traced.out")
+  if [ "$syncs" = 1 ]; then
+    (cd "$dir/traced" && VELMODB_TRACE="$dir/trace.tsv" with_strace "$dir/syncs.txt" "$tool" >"$dir/traced.out")
+    read -r sync_calls commits < <(count_syncs "$dir/syncs.txt")
+  else
+    (cd "$dir/traced" && VELMODB_TRACE="$dir/trace.tsv" "$tool" >"$dir/traced.out")
+    sync_calls=-
+    commits=-
+  fi
   statements=$(wc -l <"$dir/trace.tsv")
-  echo "   trace: $statements statements" >&2
+  echo "   trace: $statements statements; syncs: $sync_calls fsync/fdatasync calls, $commits commits" >&2
 
   runs=$repeats
   [ -n "$runs" ] || { [ "$n" -le 4 ] && runs=9 || runs=3; }
   : >"$dir/tool.runs"
   : >"$dir/replay.runs"
+  : >"$dir/floor.runs"
   for r in $(seq 1 "$runs"); do
     fresh_copy "$dir/input" "$dir/tool"
     read -r wall cpu rss < <(measure "$dir/tool" "$dir/tool.out" "$tool")
@@ -153,21 +267,49 @@ for n in $sizes; do
     read -r wall cpu rss < <(measure "$dir/replay" "$dir/replay.out" "$replay" "$dir/trace.tsv")
     engine=$(awk '$1 == "engine_seconds" { print $2 }' "$dir/replay.out")
     echo "$wall $cpu $rss $engine" >>"$dir/replay.runs"
-    echo "   run $r: tool $(tail -1 "$dir/tool.runs")  replay $(tail -1 "$dir/replay.runs")" >&2
+
+    fresh_copy "$dir/input" "$dir/floor"
+    read -r wall cpu rss < <(measure "$dir/floor" "$dir/floor.out" "$replay" --floor "$dir/trace.tsv")
+    engine=$(awk '$1 == "engine_seconds" { print $2 }' "$dir/floor.out")
+    echo "$wall $cpu $rss $engine" >>"$dir/floor.runs"
+    echo "   run $r: tool $(tail -1 "$dir/tool.runs")  replay $(tail -1 "$dir/replay.runs")  floor $(tail -1 "$dir/floor.runs")" >&2
 
     mismatches=$(awk '$1 == "mismatches" { print $2 }' "$dir/replay.out")
     if [ "$mismatches" != 0 ]; then
       echo "run_benchmark: size $n: $mismatches replayed statements differ in result" >&2
       exit 1
     fi
+    mismatches=$(awk '$1 == "mismatches" { print $2 }' "$dir/floor.out")
+    if [ "$mismatches" != 0 ]; then
+      echo "run_benchmark: size $n: $mismatches of the floor's statements failed" >&2
+      exit 1
+    fi
   done
+  floor_statements=$(awk '$1 == "statements" { print $2 }' "$dir/floor.out")
   if ! cmp -s "$dir/tool.out" "$dir/traced.out"; then
     echo "run_benchmark: size $n: the untraced run printed something else" >&2
     exit 1
   fi
-  if [ "$(dump_sum "$dir/tool")" != "$(dump_sum "$dir/replay")" ]; then
+  tool_sum=$(dump_sum "$dir/tool")
+  if [ "$tool_sum" != "$(dump_sum "$dir/replay")" ]; then
     echo "run_benchmark: size $n: the replay left other databases than the tool" >&2
     exit 1
+  fi
+  if [ "$tool_sum" != "$(dump_sum "$dir/floor")" ]; then
+    rollbacks=$(awk '$1 == "rollbacks" { print $2 }' "$dir/floor.out")
+    echo "run_benchmark: size $n: the floor left other databases than the tool" \
+      "(the trace has $rollbacks rollbacks, whose undone work the floor keeps)" >&2
+    exit 1
+  fi
+
+  # The floor's syncs, from a run of its own.
+  if [ "$syncs" = 1 ]; then
+    fresh_copy "$dir/input" "$dir/floor"
+    (cd "$dir/floor" && with_strace "$dir/floor-syncs.txt" "$replay" --floor "$dir/trace.tsv" >/dev/null)
+    read -r floor_sync_calls floor_commits < <(count_syncs "$dir/floor-syncs.txt")
+  else
+    floor_sync_calls=-
+    floor_commits=-
   fi
 
   # What a run with nothing to do costs: both databases are current now.
@@ -185,14 +327,20 @@ for n in $sizes; do
   replay_cpu=$(cut -d' ' -f2 "$dir/replay.runs" | least)
   replay_rss=$(cut -d' ' -f3 "$dir/replay.runs" | sort -n | tail -1)
   engine_s=$(cut -d' ' -f4 "$dir/replay.runs" | least)
+  floor_s=$(cut -d' ' -f1 "$dir/floor.runs" | least)
+  floor_rss=$(cut -d' ' -f3 "$dir/floor.runs" | sort -n | tail -1)
+  ratio_floor=$(paired "$dir" '$1 / $8')
   ratio=$(paired "$dir" '$1 / $4')
   ratio_engine=$(paired "$dir" '$1 / $7')
   ratio_cpu=$(paired "$dir" '$2 / $5')
   awk -v n="$n" -v t="$tool_s" -v r="$replay_s" -v q="$ratio" -v e="$engine_s" -v qe="$ratio_engine" \
     -v tc="$tool_cpu" -v rc="$replay_cpu" -v qc="$ratio_cpu" -v tm="$tool_rss" -v rm="$replay_rss" \
-    -v s="$statements" -v i="$idle" -v k="$runs" \
-    'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\t%d\n",
-             n, t, r, q, e, qe, tc, rc, qc, tm, rm, s, i, k }' >>"$results"
+    -v s="$statements" -v i="$idle" -v k="$runs" -v o="$orders" -v f="$floor_s" -v qf="$ratio_floor" \
+    -v fs_="$floor_statements" -v fm="$floor_rss" -v sc="$sync_calls" -v cm="$commits" \
+    -v fsc="$floor_sync_calls" -v fcm="$floor_commits" -v fst="$fs" \
+    'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\t%d\t%d\t%.1f\t%.3f\t%.2f\t%d\t%d\t%s\t%s\t%s\t%s\t%s\n",
+             n, t, r, q, e, qe, tc, rc, qc, tm, rm, s, i, k, o, 1000 * t / (o / 1000), f, qf, fs_, fm,
+             sc, cm, fsc, fcm, fst }' >>"$results"
 
   if [ "$instructions" = 1 ]; then
     # Both at once: each runs on one core, and the counts do not depend on
@@ -215,16 +363,30 @@ for n in $sizes; do
       'BEGIN { printf "%sx\t%.0f\t%.0f\t%.4f\t%.0f\t%.4f\n", n, t, r, t / r, e, t / e }' >>"$counts"
   fi
 
-  if [ "$keep" = 0 ]; then rm -rf "$dir/input" "$dir/traced" "$dir/tool" "$dir/replay"; fi
+  if [ "$keep" = 0 ]; then rm -rf "$dir/input" "$dir/traced" "$dir/tool" "$dir/replay" "$dir/floor"; fi
 done
 
 echo
+echo "Work directory $work on $fs. Size N: make_sample_dbs --bench N."
 echo "Wall and CPU (user + system) times in seconds, best of the runs (the runs column); the"
 echo "tool's wall time without its 2-second pause. Peak resident memory in KB, largest of the runs."
-echo "Ratios are medians over the pairs of a tool run and the replay run after it:"
+echo "Ratios are medians over the triples of a tool run and the replay and floor runs after it:"
 echo "ratio = tool / replay wall; ratio_engine = tool / wall time spent inside SQLite during"
 echo "the replay; ratio_cpu = tool CPU / replay CPU. idle_run_s: a run on the upgraded pair."
-column -t -s $'\t' "$results"
+cut -f1-14 "$results" | column -t -s $'\t'
+echo
+echo "Against the floor (replay_trace --floor: the succeeded Executes only, one transaction per"
+echo "database, index on ArOrder(ArId)). orders: arbitrage orders (ArOrder) + stored orders"
+echo "(PARKEDORDER, TriggerOrder, LOSSPROFITORDER) of the input; tool_ms_per_1k_orders: the"
+echo "tool's wall time per 1,000 of them; tool_per_floor: tool / floor wall, median. sync_calls:"
+echo "fsync + fdatasync calls of one tool run, commits: its synced commits (rollback-journal"
+echo "deletions), both counted with strace; floor_*: the same for one floor run."
+cut -f1,15-24 "$results" | column -t -s $'\t'
+echo
+echo "Growth exponent of the wall time over the size (least squares of log time over log N;"
+echo "1.0 is linear): tool $(growth tool_s), replay $(growth replay_s), floor $(growth floor_s)."
+printf 'growth\ttool_s\t%s\treplay_s\t%s\tfloor_s\t%s\n' "$(growth tool_s)" "$(growth replay_s)" \
+  "$(growth floor_s)" >"$work/growth.tsv"
 if [ "$instructions" = 1 ]; then
   echo
   echo "Instructions of one run each, counted by callgrind. The replay's include its reading"

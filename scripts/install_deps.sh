@@ -16,8 +16,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 packages=(
   build-essential cmake libsqlite3-dev libgtest-dev sqlite3
-  # the benchmark reads peak memory with /usr/bin/time
-  time
+  # the benchmark reads peak memory with /usr/bin/time and counts syncs with strace
+  time strace
   # sanitizers and the fuzz target
   clang libclang-rt-14-dev
 )
