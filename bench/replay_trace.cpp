@@ -287,6 +287,7 @@ int main(int argc, char** argv) {
         }
         const std::string database = fields[0];
         char kind = fields[1][0];
+        static std::map<std::string, bool> checkRollbackPending;
         int recorded = std::atoi(fields[2]);
         if (floor) {
             if (kind == 'Q') {
@@ -297,9 +298,19 @@ int main(int argc, char** argv) {
                 ++skippedFailed;
                 continue;
             }
+            // The tool's check before writing (locking mode, quick check, a
+            // probe table rolled back at once) changes no data.
+            if (sql.rfind("PRAGMA ", 0) == 0 ||
+                sql.find("dbupgrade_write_check") != std::string::npos) {
+                if (sql.find("dbupgrade_write_check") != std::string::npos)
+                    checkRollbackPending[database] = true;
+                ++skippedTransaction;
+                continue;
+            }
             if (char transaction = TransactionKind(sql)) {
                 ++skippedTransaction;
-                if (transaction == 'R') ++rollbacks;
+                if (transaction == 'R' && !checkRollbackPending[database]) ++rollbacks;
+                if (transaction == 'R') checkRollbackPending[database] = false;
                 continue;
             }
         }

@@ -173,13 +173,23 @@ dump_sum() {  # DIR
   (sqlite3 "$1/velmodb.dat" .dump; sqlite3 "$1/NewArbitrage.dat" .dump) | md5sum | cut -d' ' -f1
 }
 
-# Counts, in an strace record, the fsync and fdatasync calls, and the
-# deletions of a rollback journal: SQLite's default journal mode deletes the
-# journal once per committed write transaction, right after its syncs.
-# Prints "SYNC_CALLS COMMITS".
+# Counts, in an strace record, the fsync and fdatasync calls, and the synced
+# commits: a commit in the default journal mode syncs the database file
+# itself exactly once (after the journal's syncs), whether the journal is then
+# deleted or, in exclusive locking mode, kept with its header zeroed. So the
+# commits are the syncs of a descriptor opened on a database file, not on its
+# journal. Prints "SYNC_CALLS COMMITS".
 count_syncs() {  # STRACE_OUTPUT
-  awk '/^[0-9]+ +(fsync|fdatasync)\(/ { calls++ }
-       /^[0-9]+ +unlink(at)?\(.*-journal"/ && !/ = -1 / { commits++ }
+  awk 'match($0, /^[0-9]+ +openat\([^"]*"[^"]*"/) {
+         path = $0; sub(/^[^"]*"/, "", path); sub(/".*/, "", path)
+         fd = $0; sub(/.*= /, "", fd)
+         if (fd + 0 >= 0) database[fd] = (path !~ /-journal$/)
+       }
+       /^[0-9]+ +(fsync|fdatasync)\(/ {
+         calls++
+         fd = $0; sub(/^[^(]*\(/, "", fd); sub(/[,)].*/, "", fd)
+         if (database[fd]) commits++
+       }
        END { printf "%d %d\n", calls, commits }' "$1"
 }
 
@@ -187,7 +197,7 @@ count_syncs() {  # STRACE_OUTPUT
 with_strace() {  # OUT_FILE COMMAND...
   local out=$1
   shift
-  strace -f -qq "${strace_filter[@]}" -o "$out" -e trace=fsync,fdatasync,unlink,unlinkat "$@"
+  strace -f -qq "${strace_filter[@]}" -o "$out" -e trace=fsync,fdatasync,openat "$@"
 }
 
 # Counts the orders the upgrade converts: the arbitrage orders (ArOrder) and
