@@ -36,10 +36,17 @@ bool RunRow(const Row& row, LadderRun& run) {
 }
 
 bool RunStep(const Step& step, LadderRun& run) {
+    // Only a database that stops during this step ends it: the arbitrage
+    // ladder also runs after the main database stopped, and its steps must
+    // still send every row.
+    const bool mainWasStopped = run.main.stopped;
+    const bool arbitrageWasStopped = run.arbitrage.stopped;
     bool allSucceeded = true;
     for (const Row& row : step.rows) {
         if (!RunRow(row, run)) allSucceeded = false;
-        if (run.main.stopped || run.arbitrage.stopped) break;
+        if ((run.main.stopped && !mainWasStopped) ||
+            (run.arbitrage.stopped && !arbitrageWasStopped))
+            break;
     }
     return allSucceeded;
 }
