@@ -1,17 +1,26 @@
-// The tool killed outright (SIGKILL, as by a power cut or the task manager)
-// at many points of a full upgrade of the sample pair: afterwards both files
-// must be sound databases, no stored row that the upgrade keeps may be gone,
-// and a second run without an argument must finish the upgrade.
+// An interrupted upgrade resumes where it stopped and ends exactly as an
+// uninterrupted one (issue 12).
 //
-// The kill points come from the stand-in library (VELMODB_FAULTS kill#N: the
-// process dies at its Nth Execute, before the statement reaches the file).
-// They are spread evenly over every Execute of an uninterrupted run, plus the
-// moments that matter most: right after a table was moved aside, and inside
-// each conversion's transaction.
+// The sample pair (version 30, arbitrage database at 0) is upgraded once
+// without interruption, with VELMODB_TRACE on: the trace gives every Execute
+// of the run in order and the content of both files afterwards is the
+// reference. Then, on fresh copies of the pair:
+//   - the tool is killed (VELMODB_FAULTS kill#N: SIGKILL at the Nth Execute,
+//     before the statement reaches the file) at many points spread over the
+//     run, inside every conversion, inside multi-row steps, at the stamps
+//     and commits and between the two ladders; the stored versions left
+//     behind must be those of the last step that committed, and one plain
+//     run afterwards must end with the reference content: the schema
+//     (sqlite_master type, name, tbl_name, sql) and every row of every table
+//     as sorted sets of quote()d values, both files sound;
+//   - a kill inside chosen steps leaves the version of that step;
+//   - a disk that fills up inside a step, and a refused commit, leave the
+//     step undone and unstamped, and the next run ends equal.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -19,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "arbdb/steps.h"
+#include "maindb/ladder.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
 
@@ -27,15 +38,12 @@ namespace {
 const char* const kMainFile = "velmodb.dat";
 const char* const kArbitrageFile = "NewArbitrage.dat";
 const int kKilled = 128 + 9;
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+const int kDatabaseFailed = 4;
+// Runs started at once; each run of the tool ends with a two-second pause.
+const std::size_t kBatch = 64;
 
 // Opened read-write, as the tool or the terminal would open it: a journal
-// left behind by the killed process is rolled back here.
+// left behind by a killed process is rolled back here.
 class File {
 public:
     explicit File(const std::string& path) {
@@ -49,27 +57,25 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Every row of the result, columns joined by a byte no value here holds.
-    std::vector<std::string> Rows(const std::string& sql) const {
+    // The first column of every row; `ok` tells whether the query ran.
+    std::vector<std::string> Rows(const std::string& sql, bool* ok = nullptr) const {
         std::vector<std::string> rows;
+        if (ok) *ok = false;
         if (!db_) return rows;
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
+            if (!ok) ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
             return rows;
         }
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            std::string row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-                if (i) row += '\x1f';
-                const unsigned char* text = sqlite3_column_text(statement, i);
-                row += text ? reinterpret_cast<const char*>(text) : "";
-            }
-            rows.push_back(row);
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
         }
         if (rc != SQLITE_DONE)
             ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
+        else if (ok)
+            *ok = true;
         sqlite3_finalize(statement);
         return rows;
     }
@@ -78,152 +84,211 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-std::string QuoteName(const std::string& name) { return "\"" + name + "\""; }
-
-// A value compared by content: rebuilt tables may declare another type for a
-// column, so 1, 1.0 and '1' are all the same stored figure here.
-std::string CanonicalValue(const std::string& column) {
-    std::string c = QuoteName(column);
-    return "case typeof(" + c + ") when 'null' then '~' when 'real' then case when " + c +
-           "=cast(" + c + " as integer) then cast(cast(" + c + " as integer) as text) else cast(" +
-           c + " as text) end when 'blob' then 'x'||hex(" + c + ") else cast(" + c +
-           " as text) end";
+std::string QuoteName(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
-struct Table {
-    std::string name;
-    std::vector<std::string> columns;  // lower case
-    std::set<std::string> rows;        // canonical content
-};
+// The content of a file: "sqlite_master" holds the schema rows, every other
+// key a table's rows; each list sorted. Values are quote()d, so that 1, 1.0,
+// '1' and NULL all differ.
+using Content = std::map<std::string, std::vector<std::string>>;
 
-std::vector<std::string> Columns(const File& file, const std::string& table) {
-    std::vector<std::string> columns;
-    for (const std::string& name :
-         file.Rows("select name from pragma_table_info(" + QuoteName(table) + ");"))
-        columns.push_back(Lower(name));
-    return columns;
-}
-
-std::set<std::string> ContentOf(const File& file, const std::string& table,
-                                const std::vector<std::string>& columns) {
-    std::string select;
-    for (const std::string& column : columns) {
-        if (!select.empty()) select += "||char(31)||";
-        select += CanonicalValue(column);
-    }
-    std::vector<std::string> rows =
-        file.Rows("select " + select + " from " + QuoteName(table) + ";");
-    return std::set<std::string>(rows.begin(), rows.end());
-}
-
-std::vector<Table> DataOf(const std::string& path) {
+Content ContentOf(const std::string& path) {
     File file(path);
-    std::vector<Table> tables;
-    for (const std::string& name : file.Rows("select name from sqlite_master where type='table' "
-                                             "and name not like 'sqlite_%' order by name;")) {
-        Table table{name, Columns(file, name), {}};
-        table.rows = ContentOf(file, name, table.columns);
-        tables.push_back(table);
-    }
-    return tables;
-}
-
-// For each original table, its rows that are still somewhere in `path`: in
-// the table of that name, or in a copy that a rebuild moved aside
-// (_<name>_old_<date>) and that still has every original column.
-std::map<std::string, std::set<std::string>> Kept(const std::vector<Table>& original,
-                                                  const std::string& path) {
-    File file(path);
-    std::vector<std::string> names =
-        file.Rows("select name from sqlite_master where type='table';");
-    std::map<std::string, std::set<std::string>> kept;
-    for (const Table& table : original) {
-        std::set<std::string> found;
-        std::string prefix = "_" + Lower(table.name) + "_old_";
-        for (const std::string& name : names) {
-            std::string lower = Lower(name);
-            if (lower != Lower(table.name) && lower.rfind(prefix, 0) != 0) continue;
-            std::vector<std::string> columns = Columns(file, name);
-            bool hasAll = std::all_of(
-                table.columns.begin(), table.columns.end(), [&columns](const std::string& c) {
-                    return std::find(columns.begin(), columns.end(), c) != columns.end();
-                });
-            if (!hasAll) continue;
-            std::set<std::string> content = ContentOf(file, name, table.columns);
-            for (const std::string& row : table.rows)
-                if (content.count(row)) found.insert(row);
+    Content content;
+    std::vector<std::string> schema = file.Rows(
+        "select type||' '||quote(name)||' '||quote(tbl_name)||' '||quote(sql) from sqlite_master;");
+    std::sort(schema.begin(), schema.end());
+    content["sqlite_master"] = schema;
+    for (const std::string& table :
+         file.Rows("select name from sqlite_master where type='table' order by name;")) {
+        std::string select;
+        for (const std::string& column :
+             file.Rows("select name from pragma_table_info(" + QuoteName(table) + ");")) {
+            if (!select.empty()) select += "||','||";
+            select += "quote(" + QuoteName(column) + ")";
         }
-        kept[table.name] = found;
+        if (select.empty()) select = "''";
+        std::vector<std::string> rows =
+            file.Rows("select " + select + " from " + QuoteName(table) + ";");
+        std::sort(rows.begin(), rows.end());
+        content[table] = rows;
     }
-    return kept;
+    return content;
 }
 
-// Rows that the uninterrupted upgrade keeps but `path` has lost, as
-// "table: row" lines.
-std::vector<std::string> Lost(const std::vector<Table>& original,
-                              const std::map<std::string, std::set<std::string>>& keptByReference,
-                              const std::string& path) {
-    std::map<std::string, std::set<std::string>> kept = Kept(original, path);
-    std::vector<std::string> lost;
-    for (const auto& entry : keptByReference)
-        for (const std::string& row : entry.second)
-            if (!kept[entry.first].count(row)) lost.push_back(entry.first + ": " + row);
-    return lost;
+// Where two contents differ, table by table, with up to five rows of each
+// side; empty when they are equal.
+std::string Differences(const Content& expected, const Content& actual) {
+    std::set<std::string> tables;
+    for (const auto& entry : expected) tables.insert(entry.first);
+    for (const auto& entry : actual) tables.insert(entry.first);
+    std::ostringstream out;
+    for (const std::string& table : tables) {
+        auto e = expected.find(table);
+        auto a = actual.find(table);
+        if (e == expected.end() || a == actual.end()) {
+            out << table << (e == expected.end() ? ": not in the reference\n" : ": missing\n");
+            continue;
+        }
+        if (e->second == a->second) continue;
+        std::vector<std::string> missing, extra;
+        std::set_difference(e->second.begin(), e->second.end(), a->second.begin(),
+                            a->second.end(), std::back_inserter(missing));
+        std::set_difference(a->second.begin(), a->second.end(), e->second.begin(),
+                            e->second.end(), std::back_inserter(extra));
+        out << table << ": " << a->second.size() << " rows instead of " << e->second.size()
+            << " (" << missing.size() << " missing, " << extra.size() << " extra)\n";
+        for (std::size_t i = 0; i < missing.size() && i < 5; ++i)
+            out << "  missing: " << missing[i].substr(0, 200) << "\n";
+        for (std::size_t i = 0; i < extra.size() && i < 5; ++i)
+            out << "  extra:   " << extra[i].substr(0, 200) << "\n";
+    }
+    return out.str();
 }
 
 std::string IntegrityOf(const std::string& path) {
-    std::vector<std::string> result = File(path).Rows("PRAGMA integrity_check;");
     std::string joined;
-    for (const std::string& line : result) joined += line + "\n";
+    for (const std::string& line : File(path).Rows("PRAGMA integrity_check;"))
+        joined += line + "\n";
     return joined;
 }
 
-// 1-based Execute numbers of an uninterrupted run's trace, with the text of
-// each statement.
-std::vector<std::string> ExecutedStatements(const std::string& trace) {
-    std::vector<std::string> statements;
+std::string MainVersionOf(const std::string& path) {
+    bool ok = false;
+    std::vector<std::string> rows = File(path).Rows("select dbversion from verinfo;", &ok);
+    if (!ok) return "(no verinfo)";
+    std::string joined;
+    for (const std::string& row : rows) joined += (joined.empty() ? "" : ",") + row;
+    return joined;
+}
+
+// "(no verInfo)" when the table is missing, "" when row 0 is.
+std::string ArbitrageVersionOf(const std::string& path) {
+    bool ok = false;
+    std::vector<std::string> rows =
+        File(path).Rows("select ver from verInfo where idx=0;", &ok);
+    if (!ok) return "(no verInfo)";
+    return rows.empty() ? "" : rows.front();
+}
+
+bool HasJournal(const std::string& dir) {
+    for (const char* name : {kMainFile, kArbitrageFile})
+        if (std::filesystem::exists(dir + "/" + name + "-journal")) return true;
+    return false;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char c = text[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// One Execute of the uninterrupted run, with what a kill just before it
+// leaves stored: the versions of the last stamps that committed.
+struct Executed {
+    bool main = false;  // sent to velmodb.dat
+    std::string text;
+    std::string mainVersion;       // stored before this Execute
+    std::string arbitrageVersion;  // likewise
+    bool mainInTransaction = false;
+    bool arbitrageInTransaction = false;
+};
+
+// Replays the trace of a run: transactions opened and closed by
+// Begin/Commit/Rollback, the stamps pending until their commit.
+std::vector<Executed> ReadTrace(const std::string& trace, const std::string& mainStart,
+                                const std::string& arbitrageStart) {
+    struct Side {
+        std::string stored, pending;
+        bool open = false;
+    } main{mainStart, "", false}, arbitrage{arbitrageStart, "", false};
+    const std::string mainStamp = "update verinfo set dbversion=";
+    const std::string arbitrageStamp = "update verInfo set ver=";
+
+    std::vector<Executed> executed;
     std::istringstream lines(ReadFile(trace));
     std::string line;
     while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (int i = 0; i < 3; ++i) {
-            size_t tab = line.find('\t', start);
-            if (tab == std::string::npos) break;
-            fields.push_back(line.substr(start, tab - start));
-            start = tab + 1;
-        }
-        if (fields.size() == 3 && fields[1] == "E") statements.push_back(line.substr(start));
-    }
-    return statements;
-}
+        std::size_t a = line.find('\t');
+        std::size_t b = line.find('\t', a + 1);
+        std::size_t c = line.find('\t', b + 1);
+        if (c == std::string::npos || line.substr(a + 1, b - a - 1) != "E") continue;
+        Executed e;
+        e.main = line.substr(0, a) == kMainFile;
+        e.text = Unescape(line.substr(c + 1));
+        e.mainVersion = main.stored;
+        e.arbitrageVersion = arbitrage.stored;
+        e.mainInTransaction = main.open;
+        e.arbitrageInTransaction = arbitrage.open;
+        executed.push_back(e);
+        if (std::stoi(line.substr(b + 1, c - b - 1)) != 0) continue;  // refused: no effect
 
-bool IsTransactionStatement(const std::string& statement) {
-    return statement == "Begin Transaction;" || statement == "Commit Transaction;";
-}
-
-std::vector<long> KillPoints(const std::vector<std::string>& statements) {
-    std::set<long> points;
-    const long total = static_cast<long>(statements.size());
-    const long kSpread = 32;
-    for (long i = 0; i < kSpread; ++i) points.insert(1 + i * (total - 1) / (kSpread - 1));
-    for (long n = 1; n < total; ++n) {
-        const std::string& statement = statements[n - 1];
-        // Just after a table was moved aside, before its new form exists.
-        if (statement.find("RENAME TO") != std::string::npos) points.insert(n + 1);
-        // Inside a conversion that writes rows: after its first row went in,
-        // and at its commit, with every row still uncommitted.
-        if (statement == "Begin Transaction;" && !IsTransactionStatement(statements[n])) {
-            if (n + 2 <= total) points.insert(n + 2);
-            for (long m = n + 1; m <= total; ++m) {
-                if (statements[m - 1] == "Commit Transaction;") {
-                    points.insert(m);
-                    break;
-                }
-            }
+        Side& side = e.main ? main : arbitrage;
+        const std::string& stamp = e.main ? mainStamp : arbitrageStamp;
+        if (StartsWithNoCase(e.text, "begin")) {
+            side.open = true;
+            side.pending.clear();
+        } else if (StartsWithNoCase(e.text, "commit")) {
+            side.open = false;
+            if (!side.pending.empty()) side.stored = side.pending;
+            side.pending.clear();
+        } else if (StartsWithNoCase(e.text, "rollback")) {
+            side.open = false;
+            side.pending.clear();
+        } else if (e.text.rfind(stamp, 0) == 0) {
+            std::string version = e.text.substr(stamp.size());
+            version = version.substr(0, version.find_first_not_of("0123456789"));
+            (side.open ? side.pending : side.stored) = version;
+        } else if (!e.main && e.text.rfind("create table verInfo(", 0) == 0) {
+            arbitrage.stored = "";
+        } else if (!e.main && e.text == "insert into verInfo values(0,0);") {
+            arbitrage.stored = "0";
         }
     }
-    return std::vector<long>(points.begin(), points.end());
+    return executed;
+}
+
+// The step whose transaction holds Execute n (1-based), on either ladder:
+// the stored version at its begin (steps V and above still to run).
+bool InMainStep(const std::vector<Executed>& run, long n, int step) {
+    const Executed& e = run[n - 1];
+    return e.mainInTransaction && e.mainVersion == std::to_string(step);
+}
+bool InArbitrageStep(const std::vector<Executed>& run, long n, int step) {
+    const Executed& e = run[n - 1];
+    return e.arbitrageInTransaction && e.arbitrageVersion == std::to_string(step);
+}
+
+// The one Execute whose text contains `text`; fails the test unless there is
+// exactly one.
+long OnlyExecuteWith(const std::vector<Executed>& run, const std::string& text) {
+    long found = 0;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (run[i].text.find(text) == std::string::npos) continue;
+        EXPECT_EQ(found, 0) << "more than one Execute contains " << text;
+        if (!found) found = static_cast<long>(i + 1);
+    }
+    EXPECT_NE(found, 0) << "no Execute contains " << text;
+    return found;
 }
 
 // A killed process loses nothing that it handed to the kernel, so the files
@@ -246,93 +311,416 @@ public:
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
+    MemoryScratchDir(const MemoryScratchDir&) = delete;
+    MemoryScratchDir& operator=(const MemoryScratchDir&) = delete;
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;
 };
 
+// Copies both files and any journal beside them.
 void CopyPair(const std::string& from, const std::string& to) {
+    std::filesystem::create_directories(to);
     for (const char* name : {kMainFile, kArbitrageFile})
-        std::filesystem::copy_file(from + "/" + name, to + "/" + name);
+        for (const std::string suffix : {"", "-journal"}) {
+            std::string source = from + "/" + name + suffix;
+            if (std::filesystem::exists(source))
+                std::filesystem::copy_file(source, to + "/" + name + suffix);
+        }
 }
 
-TEST(CrashSafety, KilledUpgradeKeepsSoundFilesAndEveryRowAndIsFinishedByTheNextRun) {
-    MemoryScratchDir work;
-    std::string sample = work.File("sample");
-    std::filesystem::create_directory(sample);
-    MakeSamplePair(sample, "--small");
-    if (HasFatalFailure()) return;
-    std::vector<Table> originalMain = DataOf(sample + "/" + kMainFile);
-    std::vector<Table> originalArbitrage = DataOf(sample + "/" + kArbitrageFile);
+std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
+    std::vector<ToolRun> runs;
+    for (std::size_t start = 0; start < jobs.size(); start += kBatch) {
+        std::vector<ToolJob> batch(jobs.begin() + start,
+                                   jobs.begin() + std::min(jobs.size(), start + kBatch));
+        std::vector<ToolRun> done = RunToolsTogether(batch);
+        runs.insert(runs.end(), done.begin(), done.end());
+    }
+    return runs;
+}
 
-    // The uninterrupted run: its trace gives the kill points, its result the
-    // rows that an upgrade keeps.
-    std::string reference = work.File("reference");
-    std::filesystem::create_directory(reference);
-    CopyPair(sample, reference);
-    std::string trace = work.File("trace");
-    ToolRun whole = RunTool(reference, {}, {"VELMODB_TRACE=" + trace});
-    ASSERT_EQ(whole.exitCode, 0);
-    std::vector<std::string> statements = ExecutedStatements(trace);
-    ASSERT_GT(statements.size(), 100u);
-    auto keptMain = Kept(originalMain, reference + "/" + kMainFile);
-    auto keptArbitrage = Kept(originalArbitrage, reference + "/" + kArbitrageFile);
+// The sample pair and its uninterrupted upgrade, made once for every test.
+class Interrupted : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        work_ = new MemoryScratchDir;
+        sample_ = work_->File("sample");
+        std::filesystem::create_directory(sample_);
+        MakeSamplePair(sample_, "");
+        std::string mainStart = MainVersionOf(sample_ + "/" + kMainFile);
+        std::string arbitrageStart = ArbitrageVersionOf(sample_ + "/" + kArbitrageFile);
 
-    // The uninterrupted upgrade itself drops or rewrites rows only in the
-    // layout and settings tables that its steps edit on purpose; every stored
-    // order, instrument and combination row is kept.
-    const std::set<std::string> rewritten = {"FOCUSROWSTYLE", "LISTCOLUMNS",   "LISTS",
-                                             "PANESCONFIG",   "SYSTEMCONFIGS", "TABLEUPDATETIME",
-                                             "CONFIGITEMS",   "verinfo"};
-    for (const Table& table : originalMain) {
-        if (!rewritten.count(table.name)) {
-            EXPECT_EQ(keptMain[table.name].size(), table.rows.size()) << table.name;
+        std::string reference = work_->File("reference");
+        CopyPair(sample_, reference);
+        std::string trace = work_->File("trace");
+        whole_ = new ToolRun(RunTool(reference, {}, {"VELMODB_TRACE=" + trace}));
+        run_ = new std::vector<Executed>(ReadTrace(trace, mainStart, arbitrageStart));
+        mainReference_ = new Content(ContentOf(reference + "/" + kMainFile));
+        arbitrageReference_ = new Content(ContentOf(reference + "/" + kArbitrageFile));
+    }
+    static void TearDownTestSuite() {
+        delete mainReference_;
+        delete arbitrageReference_;
+        delete run_;
+        delete whole_;
+        delete work_;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(MainVersionOf(sample_ + "/" + kMainFile), "30");
+        ASSERT_EQ(whole_->exitCode, 0) << whole_->err;
+        ASSERT_GT(run_->size(), 1000u);
+        ASSERT_EQ(run_->back().mainVersion, "187");
+    }
+
+    static const std::vector<Executed>& Run() { return *run_; }
+    static std::string Fresh(const std::string& name) {
+        std::string dir = work_->File(name);
+        CopyPair(sample_, dir);
+        return dir;
+    }
+    static std::string Describe(long n) {
+        const Executed& e = (*run_)[n - 1];
+        return "Execute " + std::to_string(n) + " of " + std::to_string(run_->size()) + " (" +
+               (e.main ? kMainFile : kArbitrageFile) + ", stored " + e.mainVersion + "/" +
+               e.arbitrageVersion + "): " + e.text.substr(0, 140);
+    }
+
+    // Both files sound and equal to the uninterrupted upgrade's.
+    static void ExpectEqualToReference(const std::string& dir) {
+        EXPECT_FALSE(HasJournal(dir));
+        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
+        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
+        EXPECT_EQ(Differences(*mainReference_, ContentOf(dir + "/" + kMainFile)), "")
+            << kMainFile;
+        EXPECT_EQ(Differences(*arbitrageReference_, ContentOf(dir + "/" + kArbitrageFile)), "")
+            << kArbitrageFile;
+        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), "187");
+        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), "36");
+    }
+
+    // The stored versions and soundness of a killed run's files, read on a
+    // copy so that the next run meets the journal the kill left behind.
+    static void ExpectKilledState(const std::string& dir, const std::string& inspect,
+                                  const std::string& mainVersion,
+                                  const std::string& arbitrageVersion) {
+        CopyPair(dir, inspect);
+        EXPECT_EQ(IntegrityOf(inspect + "/" + kMainFile), "ok\n");
+        EXPECT_EQ(IntegrityOf(inspect + "/" + kArbitrageFile), "ok\n");
+        EXPECT_EQ(MainVersionOf(inspect + "/" + kMainFile), mainVersion);
+        EXPECT_EQ(ArbitrageVersionOf(inspect + "/" + kArbitrageFile), arbitrageVersion);
+    }
+
+    static MemoryScratchDir* work_;
+    static std::string sample_;
+    static ToolRun* whole_;
+    static std::vector<Executed>* run_;
+    static Content* mainReference_;
+    static Content* arbitrageReference_;
+};
+
+MemoryScratchDir* Interrupted::work_ = nullptr;
+std::string Interrupted::sample_;
+ToolRun* Interrupted::whole_ = nullptr;
+std::vector<Executed>* Interrupted::run_ = nullptr;
+Content* Interrupted::mainReference_ = nullptr;
+Content* Interrupted::arbitrageReference_ = nullptr;
+
+// Execute numbers [first, last] of the transaction of a step.
+struct Span {
+    long first = 0, last = 0;
+};
+
+Span StepSpan(const std::vector<Executed>& run, bool mainLadder, int step) {
+    Span span;
+    for (long n = 1; n <= static_cast<long>(run.size()); ++n) {
+        bool inside = mainLadder ? InMainStep(run, n, step) : InArbitrageStep(run, n, step);
+        if (!inside) continue;
+        if (!span.first) span.first = n;
+        span.last = n;
+    }
+    // The Begin itself is sent while the stored version is already V, but
+    // before the transaction is open.
+    if (span.first > 1) --span.first;
+    return span;
+}
+
+std::vector<long> KillPoints(const std::vector<Executed>& run) {
+    const long total = static_cast<long>(run.size());
+    std::set<long> points;
+    auto add = [&](long n) {
+        if (n >= 1 && n <= total) points.insert(n);
+    };
+
+    // Spread evenly over the whole run.
+    const long kSpread = 48;
+    for (long i = 0; i < kSpread; ++i) add(1 + i * (total - 1) / (kSpread - 1));
+
+    // Inside every conversion: its begin, its first rows, a quarter, the
+    // middle, three quarters, its last rows, the release, the stamp, the
+    // commit, and the next step's begin.
+    std::vector<Span> conversions;
+    for (int step : {92, 145, 175}) conversions.push_back(StepSpan(run, true, step));
+    for (int step : {23, 25, 28, 32}) conversions.push_back(StepSpan(run, false, step));
+    for (const Span& span : conversions) {
+        EXPECT_GT(span.last, span.first + 3);
+        long length = span.last - span.first;
+        for (long n = span.first; n <= span.first + 4; ++n) add(n);
+        for (long part = 1; part < 4; ++part) add(span.first + part * length / 4);
+        for (long n = span.last - 3; n <= span.last + 2; ++n) add(n);
+    }
+
+    // Inside every multi-row step (a transaction with at least five
+    // statements of its own), near its middle and at its last row.
+    long begin = 0;
+    for (long n = 1; n <= total; ++n) {
+        const Executed& e = run[n - 1];
+        bool open = e.main ? e.mainInTransaction : e.arbitrageInTransaction;
+        if (!open && e.text == "Begin Transaction;") begin = n;
+        if (open && e.text == "Commit Transaction;" && begin) {
+            if (n - begin >= 9) {
+                add((begin + n) / 2);
+                add(n - 3);
+            }
+            begin = 0;
         }
     }
-    for (const Table& table : originalArbitrage)
-        EXPECT_EQ(keptArbitrage[table.name].size(), table.rows.size()) << table.name;
 
-    std::vector<long> points = KillPoints(statements);
-    ASSERT_GE(points.size(), 30u);
-    std::vector<ToolJob> kills;
-    std::vector<ToolJob> reruns;
+    // Between the ladders: the main ladder's last step, its stamps, and the
+    // arbitrage ladder's checks, version record and first unit.
+    long finalStamp = 0;
+    for (long n = 1; n <= total; ++n)
+        if (run[n - 1].main && !run[n - 1].mainInTransaction &&
+            run[n - 1].text == "update verinfo set dbversion=187;")
+            finalStamp = n;
+    EXPECT_NE(finalStamp, 0);
+    for (long n = finalStamp - 6; n <= finalStamp + 18; ++n) add(n);
+
+    // The first statements of the run and the arbitrage ladder's last ones.
+    for (long n = 1; n <= 12; ++n) add(n);
+    for (long n = total - 8; n <= total; ++n) add(n);
+
+    // Just after a table was moved aside, before its new form exists.
+    for (long n = 1; n < total; ++n)
+        if (run[n - 1].text.find("RENAME TO") != std::string::npos) add(n + 1);
+    return std::vector<long>(points.begin(), points.end());
+}
+
+// Every stamp that commits, in order: a run from 30 moves the main version
+// to every step it reaches (step 120 runs with 119 in one unit) and the
+// arbitrage version to every step above the 0-to-3 unit.
+TEST_F(Interrupted, TheUninterruptedRunStampsEveryStep) {
+    std::vector<int> mainStamps, arbitrageStamps;
+    std::string main = "30", arbitrage;
+    for (const Executed& e : Run()) {
+        if (e.mainVersion != main) mainStamps.push_back(std::stoi(main = e.mainVersion));
+        if (e.arbitrageVersion != arbitrage && !e.arbitrageVersion.empty() &&
+            e.arbitrageVersion[0] != '(')
+            arbitrageStamps.push_back(std::stoi(arbitrage = e.arbitrageVersion));
+    }
+    std::vector<int> expectedMain;
+    for (const Step* step : MainStepsInRunOrder())
+        if (step->number >= 30 && step->number != 120) expectedMain.push_back(step->number);
+    std::sort(expectedMain.begin(), expectedMain.end());
+    // The first step runs while the stored version is still 30.
+    ASSERT_FALSE(expectedMain.empty());
+    expectedMain.erase(expectedMain.begin());
+    expectedMain.push_back(187);
+    EXPECT_EQ(mainStamps, expectedMain);
+
+    std::vector<int> expectedArbitrage{0};
+    StepRange steps = ArbitrageSteps();
+    for (std::size_t i = 0; i < steps.count; ++i)
+        if (steps.steps[i].number > 3) expectedArbitrage.push_back(steps.steps[i].number);
+    expectedArbitrage.push_back(36);
+    EXPECT_EQ(arbitrageStamps, expectedArbitrage);
+    EXPECT_EQ(Run().back().text, "update verInfo set ver=36 where idx=0;");
+}
+
+TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
+    std::vector<long> points = KillPoints(Run());
+    ASSERT_GE(points.size(), 100u);
+    std::vector<ToolJob> kills, reruns;
     for (long n : points) {
-        std::string dir = work.File("kill-" + std::to_string(n));
-        std::filesystem::create_directory(dir);
-        CopyPair(sample, dir);
+        std::string dir = Fresh("kill-" + std::to_string(n));
         kills.push_back({dir, {}, {"VELMODB_FAULTS=kill#" + std::to_string(n)}});
         reruns.push_back({dir, {}, {}});
     }
 
-    std::vector<ToolRun> killed = RunToolsTogether(kills);
-    for (size_t i = 0; i < points.size(); ++i) {
-        SCOPED_TRACE("killed at Execute " + std::to_string(points[i]) + " of " +
-                     std::to_string(statements.size()) + ": " +
-                     statements[points[i] - 1].substr(0, 160));
-        const std::string& dir = kills[i].dir;
+    std::vector<ToolRun> killed = RunInBatches(kills);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE("killed at " + Describe(points[i]));
         ASSERT_EQ(killed[i].exitCode, kKilled) << killed[i].err;
-        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
-        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(Lost(originalMain, keptMain, dir + "/" + kMainFile), std::vector<std::string>{});
-        EXPECT_EQ(Lost(originalArbitrage, keptArbitrage, dir + "/" + kArbitrageFile),
-                  std::vector<std::string>{});
+        const Executed& e = Run()[points[i] - 1];
+        ExpectKilledState(kills[i].dir, kills[i].dir + "-inspect", e.mainVersion,
+                          e.arbitrageVersion);
     }
 
-    std::vector<ToolRun> finished = RunToolsTogether(reruns);
-    for (size_t i = 0; i < points.size(); ++i) {
-        SCOPED_TRACE("run again after the kill at Execute " + std::to_string(points[i]) + ": " +
-                     statements[points[i] - 1].substr(0, 160));
-        const std::string& dir = kills[i].dir;
+    std::vector<ToolRun> finished = RunInBatches(reruns);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE("run again after the kill at " + Describe(points[i]));
         EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
         EXPECT_NE(finished[i].out.find("Execute Finished!"), std::string::npos);
+        EXPECT_TRUE(OnlyToolLines(finished[i].err)) << finished[i].err;
+        ExpectEqualToReference(kills[i].dir);
+    }
+}
+
+// A kill inside a step leaves the version of that step: the list-117
+// conversion of step 92, the unit of steps 120 and 119, arbitrage step 28.
+TEST_F(Interrupted, AKillInsideAStepLeavesThatStepsVersion) {
+    struct Case {
+        const char* text;
+        bool mainLadder;
+        int step;
+        std::string mainVersion, arbitrageVersion;
+    };
+    const std::vector<Case> cases = {
+        {"update listcolumns set idx=26 where listid=117", true, 92, "92", "(no verInfo)"},
+        {"CREATE TABLE InsertViewBtn", true, 119, "119", "(no verInfo)"},
+        {"delete from GridStrategyOrderDetail;", false, 28, "187", "28"},
+    };
+    std::vector<ToolJob> kills, reruns;
+    for (const Case& c : cases) {
+        long n = OnlyExecuteWith(Run(), c.text);
+        ASSERT_NE(n, 0);
+        ASSERT_TRUE(c.mainLadder ? InMainStep(Run(), n, c.step) : InArbitrageStep(Run(), n, c.step))
+            << Describe(n);
+        std::string dir = Fresh("step-" + std::to_string(c.step));
+        kills.push_back({dir, {}, {std::string("VELMODB_FAULTS=kill~") + c.text}});
+        reruns.push_back({dir, {}, {}});
+    }
+    std::vector<ToolRun> killed = RunToolsTogether(kills);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        ASSERT_EQ(killed[i].exitCode, kKilled) << killed[i].err;
+        ExpectKilledState(kills[i].dir, kills[i].dir + "-inspect", cases[i].mainVersion,
+                          cases[i].arbitrageVersion);
+    }
+    std::vector<ToolRun> finished = RunToolsTogether(reruns);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string("run again after kill~") + cases[i].text);
+        EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
+        ExpectEqualToReference(kills[i].dir);
+    }
+}
+
+// The engine refuses a statement inside a step as on a full disk (result 13,
+// transaction rolled back): the run stops that database at the step, says so
+// on stderr naming the file, stamps nothing later, and the next run with
+// space ends equal to the uninterrupted upgrade.
+TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
+    struct Case {
+        const char* text;
+        bool mainLadder;
+        int step;
+        std::string mainVersion, arbitrageVersion;
+    };
+    const std::vector<Case> cases = {
+        // Step 145's conversion of the combinations.
+        {"update ArbitrageInstrumentInfo set SendOrderType = 0 where CombInstrumentIdentify = "
+         "100015;",
+         true, 145, "145", "32"},
+        // Step 32's copy of the combinations into the arbitrage database.
+        {"insert into ArbitrageInstrumentInfo values(1000,", false, 32, "187", "32"},
+    };
+    std::vector<ToolJob> full, reruns;
+    for (const Case& c : cases) {
+        long n = OnlyExecuteWith(Run(), c.text);
+        ASSERT_NE(n, 0);
+        ASSERT_TRUE(c.mainLadder ? InMainStep(Run(), n, c.step) : InArbitrageStep(Run(), n, c.step))
+            << Describe(n);
+        std::string dir = Fresh("full-" + std::to_string(c.step));
+        full.push_back({dir, {}, {std::string("VELMODB_FAULTS=full~") + c.text}});
+        reruns.push_back({dir, {}, {}});
+    }
+    std::vector<ToolRun> stopped = RunToolsTogether(full);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string("full~") + cases[i].text);
+        const std::string& dir = full[i].dir;
+        const char* file = cases[i].mainLadder ? kMainFile : kArbitrageFile;
+        EXPECT_EQ(stopped[i].exitCode, kDatabaseFailed) << stopped[i].err;
+        EXPECT_TRUE(OnlyToolLines(stopped[i].err)) << stopped[i].err;
+        bool named = false;
+        std::istringstream lines(stopped[i].err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(std::string(file) + ": ", 0) == 0 &&
+                line.find("step " + std::to_string(cases[i].step)) != std::string::npos)
+                named = true;
+        EXPECT_TRUE(named) << stopped[i].err;
+        EXPECT_FALSE(HasJournal(dir));
         EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
         EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(Lost(originalMain, keptMain, dir + "/" + kMainFile), std::vector<std::string>{});
-        EXPECT_EQ(Lost(originalArbitrage, keptArbitrage, dir + "/" + kArbitrageFile),
-                  std::vector<std::string>{});
-        EXPECT_EQ(File(dir + "/" + kMainFile).Rows("select dbversion from verinfo;"),
-                  std::vector<std::string>{"187"});
+        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), cases[i].mainVersion);
+        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), cases[i].arbitrageVersion);
+    }
+    // The main ladder stopped at 145: nothing of step 145 landed.
+    EXPECT_EQ(QuerySql(full[0].dir + "/" + kMainFile,
+                       "select count(*) from pragma_table_info('ArbitrageInstrumentInfo') "
+                       "where name='fomula';"),
+              "0");
+    // The arbitrage ladder stopped at 32: none of its tables exist.
+    EXPECT_EQ(QuerySql(full[1].dir + "/" + kArbitrageFile,
+                       "select count(*) from sqlite_master where name in "
+                       "('ArbitrageInstrumentInfo','TradeContract','QuoteContract');"),
+              "0");
+
+    std::vector<ToolRun> finished = RunToolsTogether(reruns);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string("run again after full~") + cases[i].text);
+        EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
+        ExpectEqualToReference(full[i].dir);
+    }
+}
+
+// A commit that the engine refuses is reported, rolled back (no transaction
+// and no journal stays behind), holds every later stamp of that database, and
+// the next run repeats the step and ends equal.
+TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
+    struct Case {
+        std::string name;
+        std::string faults;
+        std::string mainVersion, arbitrageVersion;
+    };
+    // The commit of step 145 alone, of arbitrage step 23 alone, and every
+    // commit of the run.
+    auto commitOf = [](bool mainLadder, int step) {
+        Span span = StepSpan(Run(), mainLadder, step);
+        EXPECT_EQ(Run()[span.last - 1].text, "Commit Transaction;") << Describe(span.last);
+        return "exec#" + std::to_string(span.last);
+    };
+    const std::vector<Case> cases = {
+        {"main-145", commitOf(true, 145), "145", "32"},
+        {"arbitrage-23", commitOf(false, 23), "187", "23"},
+        {"every-commit", "exec~Commit Transaction;", "30", "0"},
+    };
+    std::vector<ToolJob> refused, reruns;
+    for (const Case& c : cases) {
+        std::string dir = Fresh("commit-" + c.name);
+        refused.push_back({dir, {}, {"VELMODB_FAULTS=" + c.faults}});
+        reruns.push_back({dir, {}, {}});
+    }
+    std::vector<ToolRun> first = RunToolsTogether(refused);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].faults);
+        const std::string& dir = refused[i].dir;
+        EXPECT_EQ(first[i].exitCode, 0) << first[i].err;
+        EXPECT_NE(first[i].out.find("\n Execute sql fail: [Commit Transaction;]"),
+                  std::string::npos)
+            << first[i].out;
+        EXPECT_FALSE(HasJournal(dir));
+        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
+        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
+        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), cases[i].mainVersion);
+        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), cases[i].arbitrageVersion);
+    }
+    std::vector<ToolRun> finished = RunToolsTogether(reruns);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("run again after " + cases[i].faults);
+        EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
+        ExpectEqualToReference(refused[i].dir);
     }
 }
 
