@@ -68,11 +68,13 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int 
         return true;
     }
     // A refused commit leaves the transaction open; everything after it would
-    // be undone when the file is closed.
+    // be undone when the file is closed. The later steps are not sent either:
+    // landing without their stamps, they would run a second time on the next
+    // run, which must start again at this step.
     SendQuietly(database.handle, kRollbackTransaction);
     ReportFailure(Message::M1, kCommitTransaction);
     HoldStamps(database);
-    if (IsDatabaseFailure(committed)) StopDatabase(database, committed);
+    StopDatabase(database, committed);
     return false;
 }
 

@@ -135,12 +135,12 @@ std::string Differences(const Content& expected, const Content& actual) {
         }
         if (e->second == a->second) continue;
         std::vector<std::string> missing, extra;
-        std::set_difference(e->second.begin(), e->second.end(), a->second.begin(),
-                            a->second.end(), std::back_inserter(missing));
-        std::set_difference(a->second.begin(), a->second.end(), e->second.begin(),
-                            e->second.end(), std::back_inserter(extra));
-        out << table << ": " << a->second.size() << " rows instead of " << e->second.size()
-            << " (" << missing.size() << " missing, " << extra.size() << " extra)\n";
+        std::set_difference(e->second.begin(), e->second.end(), a->second.begin(), a->second.end(),
+                            std::back_inserter(missing));
+        std::set_difference(a->second.begin(), a->second.end(), e->second.begin(), e->second.end(),
+                            std::back_inserter(extra));
+        out << table << ": " << a->second.size() << " rows instead of " << e->second.size() << " ("
+            << missing.size() << " missing, " << extra.size() << " extra)\n";
         for (std::size_t i = 0; i < missing.size() && i < 5; ++i)
             out << "  missing: " << missing[i].substr(0, 200) << "\n";
         for (std::size_t i = 0; i < extra.size() && i < 5; ++i)
@@ -168,8 +168,7 @@ std::string MainVersionOf(const std::string& path) {
 // "(no verInfo)" when the table is missing, "" when row 0 is.
 std::string ArbitrageVersionOf(const std::string& path) {
     bool ok = false;
-    std::vector<std::string> rows =
-        File(path).Rows("select ver from verInfo where idx=0;", &ok);
+    std::vector<std::string> rows = File(path).Rows("select ver from verInfo where idx=0;", &ok);
     if (!ok) return "(no verInfo)";
     return rows.empty() ? "" : rows.front();
 }
@@ -393,8 +392,7 @@ protected:
         EXPECT_FALSE(HasJournal(dir));
         EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
         EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(Differences(*mainReference_, ContentOf(dir + "/" + kMainFile)), "")
-            << kMainFile;
+        EXPECT_EQ(Differences(*mainReference_, ContentOf(dir + "/" + kMainFile)), "") << kMainFile;
         EXPECT_EQ(Differences(*arbitrageReference_, ContentOf(dir + "/" + kArbitrageFile)), "")
             << kArbitrageFile;
         EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), "187");
@@ -706,7 +704,8 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].faults);
         const std::string& dir = refused[i].dir;
-        EXPECT_EQ(first[i].exitCode, 0) << first[i].err;
+        // The step did not land: its ladder stops there, and the run says so.
+        EXPECT_EQ(first[i].exitCode, 4) << first[i].err;
         EXPECT_NE(first[i].out.find("\n Execute sql fail: [Commit Transaction;]"),
                   std::string::npos)
             << first[i].out;

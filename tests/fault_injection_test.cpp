@@ -380,7 +380,9 @@ TEST(InjectedFailures, RefusedCommitIsRepairedByTheNextRun) {
                       "insert into CombInstrumentList values(7,0),(9,1);");
     ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(36));
     ToolRun refused = RunTool(dir.path(), {}, {Faults({"exec~Commit Transaction;"})});
-    ExpectFinished(refused);
+    // The step did not land: the ladder stops there (exit 4), so that no
+    // later step lands without its stamp and runs twice.
+    EXPECT_EQ(refused.exitCode, 4) << refused.err;
     EXPECT_TRUE(Contains(refused.out, "\n Execute sql fail: [Commit Transaction;]"));
     EXPECT_TRUE(Contains(refused.out, "Save db version fail.Execute Finished!"));
     EXPECT_EQ(QuerySql(main, "select dbversion from verinfo;"), "175");
