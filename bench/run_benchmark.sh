@@ -9,7 +9,7 @@
 # upgrades fresh copies of it four ways:
 #   traced  dbupgrade with VELMODB_TRACE, only to record the statement stream,
 #           under strace, which counts its fsync and fdatasync calls and the
-#           deletions of a rollback journal (one per synced commit);
+#           syncs of a database file itself (one per synced commit);
 #   tool    dbupgrade without the trace (the trace costs time), timed;
 #   replay  replay_trace of the recorded stream, timed: the same statements
 #           straight through SQLite, the yardstick;
@@ -389,8 +389,8 @@ echo "Against the floor (replay_trace --floor: the succeeded Executes only, one 
 echo "database, index on ArOrder(ArId)). orders: arbitrage orders (ArOrder) + stored orders"
 echo "(PARKEDORDER, TriggerOrder, LOSSPROFITORDER) of the input; tool_ms_per_1k_orders: the"
 echo "tool's wall time per 1,000 of them; tool_per_floor: tool / floor wall, median. sync_calls:"
-echo "fsync + fdatasync calls of one tool run, commits: its synced commits (rollback-journal"
-echo "deletions), both counted with strace; floor_*: the same for one floor run."
+echo "fsync + fdatasync calls of one tool run, commits: its synced commits (syncs of a"
+echo "database file itself), both counted with strace; floor_*: the same for one floor run."
 cut -f1,15-24 "$results" | column -t -s $'\t'
 echo
 echo "Growth exponent of the wall time over the size (least squares of log time over log N;"
