@@ -40,7 +40,7 @@ const char* const kArbitrageFile = "NewArbitrage.dat";
 const int kKilled = 128 + 9;
 const int kDatabaseFailed = 4;
 // Runs started at once; each run of the tool ends with a two-second pause.
-const std::size_t kBatch = 64;
+const std::size_t kBatch = 16;
 
 // Opened read-write, as the tool or the terminal would open it: a journal
 // left behind by a killed process is rolled back here.
