@@ -20,6 +20,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -39,8 +41,17 @@ const char* const kMainFile = "velmodb.dat";
 const char* const kArbitrageFile = "NewArbitrage.dat";
 const int kKilled = 128 + 9;
 const int kDatabaseFailed = 4;
+// Under the sanitizers every run is several times slower and takes far more
+// memory: fewer points (still over 100, in the same places), fewer runs at
+// once.
+#if defined(__SANITIZE_ADDRESS__)
+const bool kSparse = true;
+#else
+const bool kSparse = false;
+#endif
+
 // Runs started at once; each run of the tool ends with a two-second pause.
-const std::size_t kBatch = 16;
+const std::size_t kBatch = kSparse ? 32 : 160;
 
 // Opened read-write, as the tool or the terminal would open it: a journal
 // left behind by a killed process is rolled back here.
@@ -340,6 +351,13 @@ std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
     return runs;
 }
 
+// What the checks of a finished pair found.
+struct Finished {
+    bool journal = false;
+    std::string mainIntegrity, arbitrageIntegrity, mainDifferences, arbitrageDifferences,
+        mainVersion, arbitrageVersion;
+};
+
 // The sample pair and its uninterrupted upgrade, made once for every test.
 class Interrupted : public ::testing::Test {
 protected:
@@ -387,16 +405,30 @@ protected:
                e.arbitrageVersion + "): " + e.text.substr(0, 140);
     }
 
+    static Finished Check(const std::string& dir) {
+        Finished f;
+        f.journal = HasJournal(dir);
+        f.mainIntegrity = IntegrityOf(dir + "/" + kMainFile);
+        f.arbitrageIntegrity = IntegrityOf(dir + "/" + kArbitrageFile);
+        f.mainDifferences = Differences(*mainReference_, ContentOf(dir + "/" + kMainFile));
+        f.arbitrageDifferences =
+            Differences(*arbitrageReference_, ContentOf(dir + "/" + kArbitrageFile));
+        f.mainVersion = MainVersionOf(dir + "/" + kMainFile);
+        f.arbitrageVersion = ArbitrageVersionOf(dir + "/" + kArbitrageFile);
+        return f;
+    }
     // Both files sound and equal to the uninterrupted upgrade's.
+    static void ExpectEqualToReference(const Finished& f) {
+        EXPECT_FALSE(f.journal);
+        EXPECT_EQ(f.mainIntegrity, "ok\n");
+        EXPECT_EQ(f.arbitrageIntegrity, "ok\n");
+        EXPECT_EQ(f.mainDifferences, "") << kMainFile;
+        EXPECT_EQ(f.arbitrageDifferences, "") << kArbitrageFile;
+        EXPECT_EQ(f.mainVersion, "187");
+        EXPECT_EQ(f.arbitrageVersion, "36");
+    }
     static void ExpectEqualToReference(const std::string& dir) {
-        EXPECT_FALSE(HasJournal(dir));
-        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
-        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(Differences(*mainReference_, ContentOf(dir + "/" + kMainFile)), "") << kMainFile;
-        EXPECT_EQ(Differences(*arbitrageReference_, ContentOf(dir + "/" + kArbitrageFile)), "")
-            << kArbitrageFile;
-        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), "187");
-        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), "36");
+        ExpectEqualToReference(Check(dir));
     }
 
     // The stored versions and soundness of a killed run's files, read on a
@@ -453,7 +485,7 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
     };
 
     // Spread evenly over the whole run.
-    const long kSpread = 48;
+    const long kSpread = kSparse ? 16 : 48;
     for (long i = 0; i < kSpread; ++i) add(1 + i * (total - 1) / (kSpread - 1));
 
     // Inside every conversion: its begin, its first rows, a quarter, the
@@ -465,9 +497,11 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
     for (const Span& span : conversions) {
         EXPECT_GT(span.last, span.first + 3);
         long length = span.last - span.first;
-        for (long n = span.first; n <= span.first + 4; ++n) add(n);
-        for (long part = 1; part < 4; ++part) add(span.first + part * length / 4);
-        for (long n = span.last - 3; n <= span.last + 2; ++n) add(n);
+        for (long n = span.first; n <= span.first + (kSparse ? 2 : 4); ++n) add(n);
+        for (long part = 1; part < 4; ++part)
+            if (!kSparse || part == 2) add(span.first + part * length / 4);
+        for (long n = span.last - (kSparse ? 2 : 3); n <= span.last + (kSparse ? 1 : 2); ++n)
+            add(n);
     }
 
     // Inside every multi-row step (a transaction with at least five
@@ -480,7 +514,7 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
         if (open && e.text == "Commit Transaction;" && begin) {
             if (n - begin >= 9) {
                 add((begin + n) / 2);
-                add(n - 3);
+                if (!kSparse) add(n - 3);
             }
             begin = 0;
         }
@@ -494,11 +528,12 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
             run[n - 1].text == "update verinfo set dbversion=187;")
             finalStamp = n;
     EXPECT_NE(finalStamp, 0);
-    for (long n = finalStamp - 6; n <= finalStamp + 18; ++n) add(n);
+    for (long n = finalStamp - (kSparse ? 3 : 6); n <= finalStamp + (kSparse ? 15 : 18); ++n)
+        add(n);
 
     // The first statements of the run and the arbitrage ladder's last ones.
-    for (long n = 1; n <= 12; ++n) add(n);
-    for (long n = total - 8; n <= total; ++n) add(n);
+    for (long n = 1; n <= (kSparse ? 4 : 12); ++n) add(n);
+    for (long n = total - (kSparse ? 4 : 8); n <= total; ++n) add(n);
 
     // Just after a table was moved aside, before its new form exists.
     for (long n = 1; n < total; ++n)
@@ -540,6 +575,8 @@ TEST_F(Interrupted, TheUninterruptedRunStampsEveryStep) {
 TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
     std::vector<long> points = KillPoints(Run());
     ASSERT_GE(points.size(), 100u);
+    RecordProperty("kill_points", static_cast<int>(points.size()));
+    std::printf("%zu kill points over %zu Executes\n", points.size(), Run().size());
     std::vector<ToolJob> kills, reruns;
     for (long n : points) {
         std::string dir = Fresh("kill-" + std::to_string(n));
@@ -547,7 +584,14 @@ TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
         reruns.push_back({dir, {}, {}});
     }
 
+    auto started = std::chrono::steady_clock::now();
+    auto lap = [&started](const char* what) {
+        auto now = std::chrono::steady_clock::now();
+        std::printf("%s: %.1f s\n", what, std::chrono::duration<double>(now - started).count());
+        started = now;
+    };
     std::vector<ToolRun> killed = RunInBatches(kills);
+    lap("killed runs");
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE("killed at " + Describe(points[i]));
         ASSERT_EQ(killed[i].exitCode, kKilled) << killed[i].err;
@@ -556,14 +600,20 @@ TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
                           e.arbitrageVersion);
     }
 
+    lap("killed files checked");
     std::vector<ToolRun> finished = RunInBatches(reruns);
+    lap("second runs");
+    // One after the other: SQLite's locks on files serialise threads anyway.
+    std::vector<Finished> checked;
+    for (const ToolJob& job : kills) checked.push_back(Check(job.dir));
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE("run again after the kill at " + Describe(points[i]));
         EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
         EXPECT_NE(finished[i].out.find("Execute Finished!"), std::string::npos);
         EXPECT_TRUE(OnlyToolLines(finished[i].err)) << finished[i].err;
-        ExpectEqualToReference(kills[i].dir);
+        ExpectEqualToReference(checked[i]);
     }
+    lap("finished files compared");
 }
 
 // A kill inside a step leaves the version of that step: the list-117
@@ -705,7 +755,7 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
         SCOPED_TRACE(cases[i].faults);
         const std::string& dir = refused[i].dir;
         // The step did not land: its ladder stops there, and the run says so.
-        EXPECT_EQ(first[i].exitCode, 4) << first[i].err;
+        EXPECT_EQ(first[i].exitCode, kDatabaseFailed) << first[i].err;
         EXPECT_NE(first[i].out.find("\n Execute sql fail: [Commit Transaction;]"),
                   std::string::npos)
             << first[i].out;
