@@ -417,6 +417,16 @@ protected:
         f.arbitrageVersion = ArbitrageVersionOf(dir + "/" + kArbitrageFile);
         return f;
     }
+    // Both files sound, no journal left, and the versions stored.
+    static void ExpectSoundAt(const std::string& dir, const std::string& mainVersion,
+                              const std::string& arbitrageVersion) {
+        EXPECT_FALSE(HasJournal(dir));
+        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
+        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
+        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), mainVersion);
+        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), arbitrageVersion);
+    }
+
     // Both files sound and equal to the uninterrupted upgrade's.
     static void ExpectEqualToReference(const Finished& f) {
         EXPECT_FALSE(f.journal);
@@ -698,11 +708,7 @@ TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
                 line.find("step " + std::to_string(cases[i].step)) != std::string::npos)
                 named = true;
         EXPECT_TRUE(named) << stopped[i].err;
-        EXPECT_FALSE(HasJournal(dir));
-        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
-        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), cases[i].mainVersion);
-        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), cases[i].arbitrageVersion);
+        ExpectSoundAt(dir, cases[i].mainVersion, cases[i].arbitrageVersion);
     }
     // The main ladder stopped at 145: nothing of step 145 landed.
     EXPECT_EQ(QuerySql(full[0].dir + "/" + kMainFile,
@@ -759,11 +765,7 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
         EXPECT_NE(first[i].out.find("\n Execute sql fail: [Commit Transaction;]"),
                   std::string::npos)
             << first[i].out;
-        EXPECT_FALSE(HasJournal(dir));
-        EXPECT_EQ(IntegrityOf(dir + "/" + kMainFile), "ok\n");
-        EXPECT_EQ(IntegrityOf(dir + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(MainVersionOf(dir + "/" + kMainFile), cases[i].mainVersion);
-        EXPECT_EQ(ArbitrageVersionOf(dir + "/" + kArbitrageFile), cases[i].arbitrageVersion);
+        ExpectSoundAt(dir, cases[i].mainVersion, cases[i].arbitrageVersion);
     }
     std::vector<ToolRun> finished = RunToolsTogether(reruns);
     for (std::size_t i = 0; i < cases.size(); ++i) {
