@@ -1,10 +1,8 @@
 #include "driver/summary.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
-#include "ladder/runner.h"
+#include "ladder/result_codes.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -16,23 +14,17 @@
 
 namespace {
 
-const int kOpenExisting = 2;
-const int kOpenOrCreate = 6;
-
-// SQLite's codes for a file that cannot be opened or is no database.
-const int kCannotOpen = 14;
-const int kNotADatabase = 26;
-const int kReadOnly = 8;
+using namespace result_code;
 
 const char* FailureCause(int result) {
-    switch (result & 0xff) {
-        case 5: return "the file is in use by another program";
-        case 6: return "a table is locked";
-        case 7: return "out of memory";
+    switch (Primary(result)) {
+        case kBusy: return "the file is in use by another program";
+        case kLocked: return "a table is locked";
+        case kNoMemory: return "out of memory";
         case kReadOnly: return "the file cannot be written";
-        case 10: return "a read or write of the disk failed";
-        case 11: return "the file is damaged";
-        case 13: return "the disk is full";
+        case kIoError: return "a read or write of the disk failed";
+        case kDamaged: return "the file is damaged";
+        case kFull: return "the disk is full";
         default: return "the database failed";
     }
 }
@@ -62,27 +54,14 @@ std::string Stopped(const LadderDatabase& database) {
 
 }  // namespace
 
-FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFallback) {
-    FileOpening opening;
-    struct stat info;
-    opening.existed = stat(path, &info) == 0;
-    opening.isFolder = opening.existed && (info.st_mode & S_IFMT) == S_IFDIR;
-    opening.openResult = database->Open(path, 1, kOpenExisting);
-    // The second open creates a missing file.
-    if (opening.openResult != 0 && withFallback)
-        opening.openResult = database->Open(path, 1, kOpenOrCreate);
-    opening.opened = opening.openResult == 0;
-    return opening;
-}
-
 std::string OpenFailureReason(const FileOpening& opening) {
     if (opening.isFolder) return "it is a folder";
-    switch (opening.openResult & 0xff) {
+    switch (Primary(opening.openResult)) {
         case kNotADatabase: return "it is not a database";
-        case 11: return "it is damaged";
+        case kDamaged: return "it is damaged";
         case kCannotOpen:
         case kReadOnly: return "no permission to open it (or to create it here)";
-        case 5: return "it is in use by another program";
+        case kBusy: return "it is in use by another program";
         default: return "the library refused it (code " + std::to_string(opening.openResult) + ")";
     }
 }

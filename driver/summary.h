@@ -17,8 +17,6 @@ struct FileOpening {
     bool isFolder = false;
 };
 
-FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFallback);
-
 // Why a file did not open, in plain words.
 std::string OpenFailureReason(const FileOpening& opening);
 

@@ -1,5 +1,7 @@
 #include "driver/upgrade.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -18,9 +20,8 @@ namespace {
 const char* const kMainDatabaseFile = "velmodb.dat";
 const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
 const int kDefaultVersion = 11;
-// SQLite's codes for a file locked by another connection.
-const int kBusy = 5;
-const int kLocked = 6;
+const int kOpenExisting = 2;
+const int kOpenOrCreate = 6;
 
 // A new object from the factory; null, with the reason on stderr, when the
 // factory hands out none.
@@ -35,14 +36,27 @@ Database* CreateDatabase(CreateVelmoDBFn factory) {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// Opens with mode 2 and, when that fails and `withFallback` is set, once more
+// with mode 6 on the same object, which creates a missing file.
+FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFallback) {
+    FileOpening opening;
+    struct stat info;
+    opening.existed = stat(path, &info) == 0;
+    opening.isFolder = opening.existed && (info.st_mode & S_IFMT) == S_IFDIR;
+    opening.openResult = database->Open(path, 1, kOpenExisting);
+    if (opening.openResult != 0 && withFallback)
+        opening.openResult = database->Open(path, 1, kOpenOrCreate);
+    opening.opened = opening.openResult == 0;
+    return opening;
+}
+
 // A database that opened but cannot be upgraded now is refused before
 // anything is written; one that did not open is left to the ladders, which
 // report each of its statements.
 bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fileName) {
     // A file that another program holds exclusively does not even open; it
     // is in use, not missing.
-    int openCode = opening.openResult & 0xff;
-    bool heldByAnother = !opening.opened && (openCode == kBusy || openCode == kLocked);
+    bool heldByAnother = !opening.opened && WriteCheckOf(opening.openResult) == WriteCheck::InUse;
     if (!opening.opened && !heldByAnother) return true;
     const char* advice =
         WriteCheckAdvice(heldByAnother ? WriteCheck::InUse : CheckBeforeWriting(database));
@@ -50,6 +64,14 @@ bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fi
     std::fflush(stdout);
     std::fprintf(stderr, "dbupgrade: %s: %s; nothing was changed\n", fileName, advice);
     return false;
+}
+
+// The arbitrage file as the fresh object finds it: there and open.
+FileOpening ReopenedFile() {
+    FileOpening opening;
+    opening.existed = true;
+    opening.opened = true;
+    return opening;
 }
 
 // A resume version below 0: the file's own ladder did not run (its rows in a
@@ -140,10 +162,9 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     bool refused = false;
     if (run.arbitrage.stopped) {
         arbitrageSummary.notRunReason = "its rows in the main ladder failed";
-    } else if (arbitrageObject->Open(kArbitrageDatabaseFile, 1, 2) != 0) {
+    } else if (arbitrageObject->Open(kArbitrageDatabaseFile, 1, kOpenExisting) != 0) {
         arbitrageSummary.notRunReason = "the file did not open a second time";
-    } else if (!ReadyToWrite(arbitrageObject, FileOpening{true, true, 0, false},
-                             kArbitrageDatabaseFile)) {
+    } else if (!ReadyToWrite(arbitrageObject, ReopenedFile(), kArbitrageDatabaseFile)) {
         arbitrageSummary.notRunReason = "it cannot be written now";
         refused = true;
     } else {

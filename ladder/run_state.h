@@ -29,7 +29,6 @@ struct LadderDatabase {
     // Work of a step did not land (its commit was refused, or the engine
     // rolled its transaction back): no later stamp of this run may claim it.
     bool stampsHeld = false;
-    int heldAtStep = -1;
 
     // The version that this run last wrote and committed; -1 when none.
     int savedVersion = -1;

@@ -1,17 +1,10 @@
 #include "ladder/runner.h"
 
+#include "ladder/result_codes.h"
+
 namespace {
 
 const int kNotSent = -1;
-
-// SQLite's primary result codes, as the library hands them on.
-const int kBusy = 5;
-const int kLocked = 6;
-const int kNoMemory = 7;
-const int kReadOnly = 8;
-const int kIoError = 10;
-const int kDamaged = 11;
-const int kFull = 13;
 
 }  // namespace
 
@@ -41,8 +34,8 @@ Rows QueryRows(Database* database, const std::string& statement, int* result) {
 }
 
 bool IsDatabaseFailure(int result) {
-    // Extended codes carry the primary code in their low byte.
-    switch (result & 0xff) {
+    using namespace result_code;
+    switch (Primary(result)) {
         case kBusy:
         case kLocked:
         case kNoMemory:

@@ -16,12 +16,6 @@ namespace {
 const char* const kStepSavepoint = "SAVEPOINT dbupgrade_step;";
 const char* const kReleaseStepSavepoint = "RELEASE dbupgrade_step;";
 
-void HoldStamps(LadderDatabase& database) {
-    if (database.stampsHeld) return;
-    database.stampsHeld = true;
-    database.heldAtStep = database.currentStep;
-}
-
 }  // namespace
 
 bool BeginStepTransaction(LadderDatabase& database) {
@@ -56,7 +50,7 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int 
         // know would also land here, and then the commit decides.
         int committed = SendQuietly(database, kCommitTransaction);
         if (committed != 0) {
-            HoldStamps(database);
+            database.stampsHeld = true;
             return false;
         }
         return true;
@@ -73,7 +67,7 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int 
     // run, which must start again at this step.
     SendQuietly(database.handle, kRollbackTransaction);
     ReportFailure(Message::M1, kCommitTransaction);
-    HoldStamps(database);
+    database.stampsHeld = true;
     StopDatabase(database, committed);
     return false;
 }

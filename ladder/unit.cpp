@@ -4,12 +4,21 @@
 #include "ladder/sql_text.h"
 #include "ladder/transaction.h"
 
+namespace {
+
+LadderDatabase& OtherDatabase(LadderRun& run, const LadderDatabase& database) {
+    return &database == &run.main ? run.arbitrage : run.main;
+}
+
+}  // namespace
+
 bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
                  const char* stampFormat, int nextVersion, bool rowsGuardStamp,
                  bool& stampAllowed) {
     if (database.stopped || unit.empty()) return false;
+    LadderDatabase& other = OtherDatabase(run, database);
+    const bool otherWasStopped = other.stopped;
     database.currentStep = unit.front()->number;
-    bool otherWasStopped = &database == &run.main ? run.arbitrage.stopped : run.main.stopped;
     bool inTransaction = BeginStepTransaction(database);
 
     bool allSucceeded = true;
@@ -19,19 +28,17 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
         if (run.progress) run.progress(database, step->number);
         if (!RunStep(*step, run)) allSucceeded = false;
         ++database.stepsRun;
-        bool otherStopped = &database == &run.main ? run.arbitrage.stopped : run.main.stopped;
         // Rows of a main step that go to the arbitrage database belong to
         // the main step: when that file fails, the main step does not land
         // either, so the next run sends them again.
-        if (otherStopped && !otherWasStopped) {
-            LadderDatabase& other = &database == &run.main ? run.arbitrage : run.main;
+        if (other.stopped && !otherWasStopped) {
             StopDatabase(database, other.stopCode);
-            database.stopStep = unit.front()->number;
             // The other file has no step of its own running: name the step
             // whose row it refused.
             if (other.stopStep < 0) other.stopStep = unit.front()->number;
         }
     }
+    // The next run resumes at the unit, not at the step inside it.
     if (database.stopped) database.stopStep = unit.front()->number;
     if (rowsGuardStamp && !allSucceeded) stampAllowed = false;
 

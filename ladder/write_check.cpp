@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "ladder/result_codes.h"
 #include "ladder/runner.h"
 
 namespace {
-
-const int kCannotOpen = 14;  // SQLite: the journal beside the file cannot be created
-const int kNotADatabase = 26;
 
 const char* const kExclusiveLocking = "PRAGMA locking_mode=EXCLUSIVE;";
 const char* const kBeginExclusive = "BEGIN EXCLUSIVE TRANSACTION;";
@@ -15,26 +13,26 @@ const char* const kQuickCheck = "PRAGMA quick_check;";
 const char* const kWriteProbe = "create table dbupgrade_write_check(probe integer);";
 const char* const kRollback = "ROLLBACK TRANSACTION;";
 
-// The answer to one of the check's statements; Ready when it was accepted.
-WriteCheck Classify(int result) {
+}  // namespace
+
+WriteCheck WriteCheckOf(int result) {
+    using namespace result_code;
     if (result == 0) return WriteCheck::Ready;
-    switch (result & 0xff) {
-        case 5:
-        case 6: return WriteCheck::InUse;
-        case 8:
+    switch (Primary(result)) {
+        case kBusy:
+        case kLocked: return WriteCheck::InUse;
+        case kReadOnly:
         case kCannotOpen: return WriteCheck::ReadOnly;
-        case 11:
+        case kDamaged:
         case kNotADatabase: return WriteCheck::Damaged;
         default: return WriteCheck::Skipped;
     }
 }
 
-}  // namespace
-
 WriteCheck CheckBeforeWriting(Database* database) {
-    WriteCheck check = Classify(SendQuietly(database, kExclusiveLocking));
+    WriteCheck check = WriteCheckOf(SendQuietly(database, kExclusiveLocking));
     if (check != WriteCheck::Ready) return check;
-    check = Classify(SendQuietly(database, kBeginExclusive));
+    check = WriteCheckOf(SendQuietly(database, kBeginExclusive));
     if (check != WriteCheck::Ready) return check;
 
     int result = 0;
@@ -44,9 +42,9 @@ WriteCheck CheckBeforeWriting(Database* database) {
         if (!answer || std::strcmp(answer, "ok") != 0) check = WriteCheck::Damaged;
         rows.Release();
     } else {
-        check = Classify(result);
+        check = WriteCheckOf(result);
     }
-    if (check == WriteCheck::Ready) check = Classify(SendQuietly(database, kWriteProbe));
+    if (check == WriteCheck::Ready) check = WriteCheckOf(SendQuietly(database, kWriteProbe));
     // In exclusive locking mode the lock outlives the transaction.
     SendQuietly(database, kRollback);
     return check;

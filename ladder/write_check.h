@@ -19,6 +19,10 @@ enum class WriteCheck {
 // as it was.
 WriteCheck CheckBeforeWriting(Database* database);
 
+// What a result of the library says about writing: Ready for 0, InUse,
+// ReadOnly or Damaged for those causes, Skipped for anything else.
+WriteCheck WriteCheckOf(int result);
+
 // What to tell the user, ending with what to do; null for Ready and Skipped.
 const char* WriteCheckAdvice(WriteCheck check);
 

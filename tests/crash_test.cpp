@@ -20,7 +20,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -417,6 +416,19 @@ protected:
         f.arbitrageVersion = ArbitrageVersionOf(dir + "/" + kArbitrageFile);
         return f;
     }
+    // Runs the tool once more, plainly, in the folder of each faulted run:
+    // it finishes, and both files equal the uninterrupted upgrade's.
+    static void RunAgainAndExpectEqual(const std::vector<ToolJob>& faulted) {
+        std::vector<ToolJob> again;
+        for (const ToolJob& job : faulted) again.push_back({job.dir, {}, {}});
+        std::vector<ToolRun> finished = RunToolsTogether(again);
+        for (std::size_t i = 0; i < faulted.size(); ++i) {
+            SCOPED_TRACE("run again after " + faulted[i].env.front());
+            EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
+            ExpectEqualToReference(faulted[i].dir);
+        }
+    }
+
     // Both files sound, no journal left, and the versions stored.
     static void ExpectSoundAt(const std::string& dir, const std::string& mainVersion,
                               const std::string& arbitrageVersion) {
@@ -587,21 +599,13 @@ TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
     ASSERT_GE(points.size(), 100u);
     RecordProperty("kill_points", static_cast<int>(points.size()));
     std::printf("%zu kill points over %zu Executes\n", points.size(), Run().size());
-    std::vector<ToolJob> kills, reruns;
+    std::vector<ToolJob> kills;
     for (long n : points) {
         std::string dir = Fresh("kill-" + std::to_string(n));
         kills.push_back({dir, {}, {"VELMODB_FAULTS=kill#" + std::to_string(n)}});
-        reruns.push_back({dir, {}, {}});
     }
 
-    auto started = std::chrono::steady_clock::now();
-    auto lap = [&started](const char* what) {
-        auto now = std::chrono::steady_clock::now();
-        std::printf("%s: %.1f s\n", what, std::chrono::duration<double>(now - started).count());
-        started = now;
-    };
     std::vector<ToolRun> killed = RunInBatches(kills);
-    lap("killed runs");
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE("killed at " + Describe(points[i]));
         ASSERT_EQ(killed[i].exitCode, kKilled) << killed[i].err;
@@ -610,9 +614,9 @@ TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
                           e.arbitrageVersion);
     }
 
-    lap("killed files checked");
+    std::vector<ToolJob> reruns;
+    for (const ToolJob& job : kills) reruns.push_back({job.dir, {}, {}});
     std::vector<ToolRun> finished = RunInBatches(reruns);
-    lap("second runs");
     // One after the other: SQLite's locks on files serialise threads anyway.
     std::vector<Finished> checked;
     for (const ToolJob& job : kills) checked.push_back(Check(job.dir));
@@ -623,7 +627,6 @@ TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
         EXPECT_TRUE(OnlyToolLines(finished[i].err)) << finished[i].err;
         ExpectEqualToReference(checked[i]);
     }
-    lap("finished files compared");
 }
 
 // A kill inside a step leaves the version of that step: the list-117
@@ -640,7 +643,7 @@ TEST_F(Interrupted, AKillInsideAStepLeavesThatStepsVersion) {
         {"CREATE TABLE InsertViewBtn", true, 119, "119", "(no verInfo)"},
         {"delete from GridStrategyOrderDetail;", false, 28, "187", "28"},
     };
-    std::vector<ToolJob> kills, reruns;
+    std::vector<ToolJob> kills;
     for (const Case& c : cases) {
         long n = OnlyExecuteWith(Run(), c.text);
         ASSERT_NE(n, 0);
@@ -648,7 +651,6 @@ TEST_F(Interrupted, AKillInsideAStepLeavesThatStepsVersion) {
             << Describe(n);
         std::string dir = Fresh("step-" + std::to_string(c.step));
         kills.push_back({dir, {}, {std::string("VELMODB_FAULTS=kill~") + c.text}});
-        reruns.push_back({dir, {}, {}});
     }
     std::vector<ToolRun> killed = RunToolsTogether(kills);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -657,12 +659,7 @@ TEST_F(Interrupted, AKillInsideAStepLeavesThatStepsVersion) {
         ExpectKilledState(kills[i].dir, kills[i].dir + "-inspect", cases[i].mainVersion,
                           cases[i].arbitrageVersion);
     }
-    std::vector<ToolRun> finished = RunToolsTogether(reruns);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(std::string("run again after kill~") + cases[i].text);
-        EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
-        ExpectEqualToReference(kills[i].dir);
-    }
+    RunAgainAndExpectEqual(kills);
 }
 
 // The engine refuses a statement inside a step as on a full disk (result 13,
@@ -684,7 +681,7 @@ TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
         // Step 32's copy of the combinations into the arbitrage database.
         {"insert into ArbitrageInstrumentInfo values(1000,", false, 32, "187", "32"},
     };
-    std::vector<ToolJob> full, reruns;
+    std::vector<ToolJob> full;
     for (const Case& c : cases) {
         long n = OnlyExecuteWith(Run(), c.text);
         ASSERT_NE(n, 0);
@@ -692,7 +689,6 @@ TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
             << Describe(n);
         std::string dir = Fresh("full-" + std::to_string(c.step));
         full.push_back({dir, {}, {std::string("VELMODB_FAULTS=full~") + c.text}});
-        reruns.push_back({dir, {}, {}});
     }
     std::vector<ToolRun> stopped = RunToolsTogether(full);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -721,12 +717,7 @@ TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
                        "('ArbitrageInstrumentInfo','TradeContract','QuoteContract');"),
               "0");
 
-    std::vector<ToolRun> finished = RunToolsTogether(reruns);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(std::string("run again after full~") + cases[i].text);
-        EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
-        ExpectEqualToReference(full[i].dir);
-    }
+    RunAgainAndExpectEqual(full);
 }
 
 // A commit that the engine refuses is reported, rolled back (no transaction
@@ -750,11 +741,10 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
         {"arbitrage-23", commitOf(false, 23), "187", "23"},
         {"every-commit", "exec~Commit Transaction;", "30", "0"},
     };
-    std::vector<ToolJob> refused, reruns;
+    std::vector<ToolJob> refused;
     for (const Case& c : cases) {
         std::string dir = Fresh("commit-" + c.name);
         refused.push_back({dir, {}, {"VELMODB_FAULTS=" + c.faults}});
-        reruns.push_back({dir, {}, {}});
     }
     std::vector<ToolRun> first = RunToolsTogether(refused);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -767,12 +757,7 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
             << first[i].out;
         ExpectSoundAt(dir, cases[i].mainVersion, cases[i].arbitrageVersion);
     }
-    std::vector<ToolRun> finished = RunToolsTogether(reruns);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE("run again after " + cases[i].faults);
-        EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;
-        ExpectEqualToReference(refused[i].dir);
-    }
+    RunAgainAndExpectEqual(refused);
 }
 
 }  // namespace
