@@ -21,7 +21,7 @@ const char* const kInsertVersionRow = "insert into verInfo values(0,0);";
 
 // Returns the starting version: the stored one, or 0 when the record had to
 // be created or repaired.
-int ReadOrCreateVersion(LadderDatabase& database, bool& created) {
+int ReadOrCreateVersion(LadderDatabase& database) {
     int result = 0;
     Rows rows = QueryRows(database.handle, "select ver from verInfo where idx=0;", &result);
     if (!rows) {
@@ -29,7 +29,6 @@ int ReadOrCreateVersion(LadderDatabase& database, bool& created) {
             StopDatabase(database, result);
             return 0;
         }
-        created = true;
         if (RunStatement(database, kCreateVersionTable, Message::M9))
             RunStatement(database, kInsertVersionRow, Message::M8);
         return 0;
@@ -64,8 +63,7 @@ std::vector<StepUnit> PendingUnits(int startVersion) {
 ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
     LadderDatabase& database = run.arbitrage;
     ArbitrageLadderOutcome outcome;
-    outcome.startVersion = ReadOrCreateVersion(database, outcome.versionRecordCreated);
-    outcome.resumeVersion = outcome.startVersion;
+    outcome.startVersion = ReadOrCreateVersion(database);
     int startVersion = outcome.startVersion;
 
     std::vector<StepUnit> units = PendingUnits(startVersion);
@@ -80,7 +78,6 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
             if (stampAllowed && !database.stampsHeld &&
                 SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep)) == 0)
                 database.savedVersion = kCombinationCopyStep;
-            if (database.savedVersion >= 0) outcome.resumeVersion = database.savedVersion;
             database.stepsToRun = database.stepsRun;
             return outcome;
         }
@@ -88,7 +85,6 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
         bool guards = unit.front()->number <= kLastStampGuardingStep;
         RunStepUnit(run, database, unit, kStampFormat, next, guards, stampAllowed);
     }
-    if (database.savedVersion >= 0) outcome.resumeVersion = database.savedVersion;
 
     // A database newer than this release keeps its version.
     if (stampAllowed && startVersion <= kArbitrageTargetVersion) {
@@ -98,10 +94,7 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
             ReportFailure(Message::M7, stamp.c_str());
         } else {
             outcome.stamped = RunStatement(database, stamp, Message::M7);
-            if (outcome.stamped) {
-                outcome.resumeVersion = kArbitrageTargetVersion;
-                database.savedVersion = kArbitrageTargetVersion;
-            }
+            if (outcome.stamped) database.savedVersion = kArbitrageTargetVersion;
         }
     }
     return outcome;

@@ -13,12 +13,9 @@ const int kCombinationCopyStep = 32;
 // What the arbitrage ladder did in this run.
 struct ArbitrageLadderOutcome {
     int startVersion = 0;
-    bool versionRecordCreated = false;
     // Stopped before step 32 because the main database is not current.
     bool waitsForMain = false;
     bool stamped = false;
-    // The version the next run starts from, as far as this run wrote it.
-    int resumeVersion = 0;
 };
 
 // Reads or creates the version record, runs steps 0 to 35 from the stored

@@ -91,10 +91,10 @@ std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& s
         return line + std::to_string(summary.startVersion) + " (newer than this release), " +
                RefusedCounts(database);
     if (summary.outcome.current) return line + "187, " + RefusedCounts(database);
-    line += std::to_string(summary.outcome.resumeVersion) + ", " + RefusedCounts(database);
+    int resume = ResumeVersion(database, summary.startVersion);
+    line += std::to_string(resume) + ", " + RefusedCounts(database);
     if (database.stopped) line += "; " + Stopped(database);
-    line += "; version 187 not saved; the next run resumes at step " +
-            std::to_string(summary.outcome.resumeVersion);
+    line += "; version 187 not saved; the next run resumes at step " + std::to_string(resume);
     return line;
 }
 
@@ -113,11 +113,11 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
         int version = outcome.stamped ? kArbitrageTargetVersion : outcome.startVersion;
         return line + std::to_string(version) + ", " + RefusedCounts(database);
     }
-    line += std::to_string(outcome.resumeVersion) + ", " + RefusedCounts(database);
+    int resume = ResumeVersion(database, outcome.startVersion);
+    line += std::to_string(resume) + ", " + RefusedCounts(database);
     if (outcome.waitsForMain)
         return line + "; waits at step 32 until " + mainFileName + " is current";
     if (database.stopped) line += "; " + Stopped(database);
-    line += "; version 36 not saved; the next run resumes at step " +
-            std::to_string(outcome.resumeVersion);
+    line += "; version 36 not saved; the next run resumes at step " + std::to_string(resume);
     return line;
 }

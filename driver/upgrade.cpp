@@ -178,8 +178,11 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     mainObject->Close();
     arbitrageObject->Close();
     std::fflush(stdout);
-    ReportStop(run.main, mainSummary.outcome.resumeVersion);
-    ReportStop(run.arbitrage, arbitrageSummary.ran ? arbitrageSummary.outcome.resumeVersion : -1);
+    ReportStop(run.main, ResumeVersion(run.main, mainSummary.startVersion));
+    ReportStop(run.arbitrage,
+               arbitrageSummary.ran
+                   ? ResumeVersion(run.arbitrage, arbitrageSummary.outcome.startVersion)
+                   : -1);
     if (arbitrageSummary.outcome.waitsForMain)
         std::fprintf(stderr,
                      "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is current\n",

@@ -41,6 +41,12 @@ struct LadderDatabase {
     std::string firstRefusedInConversion;
 };
 
+// The version the next run starts from: the last one this run committed, or
+// the one it started from.
+inline int ResumeVersion(const LadderDatabase& database, int startVersion) {
+    return database.savedVersion >= 0 ? database.savedVersion : startVersion;
+}
+
 // Called before each step runs, with the step's number.
 using ProgressFn = void (*)(const LadderDatabase& database, int step);
 

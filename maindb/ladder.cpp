@@ -53,14 +53,12 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
     database.stepsToRun = CountSteps(units);
 
     MainLadderOutcome outcome;
-    outcome.resumeVersion = startVersion;
     bool stampAllowed = true;
     for (std::size_t i = 0; i < units.size(); ++i) {
         int next = i + 1 < units.size() ? LowestStep(units[i + 1]) : kMainTargetVersion;
         RunStepUnit(run, database, units[i], kStampFormat, next, false, stampAllowed);
         if (database.stopped) break;
     }
-    if (database.savedVersion >= 0) outcome.resumeVersion = database.savedVersion;
 
     // A database newer than this release keeps its version.
     if (startVersion <= kMainTargetVersion) {
@@ -69,7 +67,6 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
                      SendQuietly(database, FormatSql(kStampFormat, kMainTargetVersion)) == 0;
         if (saved) {
             outcome.current = true;
-            outcome.resumeVersion = kMainTargetVersion;
             database.savedVersion = kMainTargetVersion;
         } else {
             std::fputs("Save db version fail.", stdout);

@@ -19,8 +19,6 @@ struct MainLadderOutcome {
     // The database ended the run at the target version (or was already
     // newer, so that nothing was to be done).
     bool current = false;
-    // The version the next run starts from, as far as this run wrote it.
-    int resumeVersion = 0;
 };
 
 // Prints the notice, runs every step whose number is not below
