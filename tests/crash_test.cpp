@@ -17,13 +17,11 @@
 //   - a disk that fills up inside a step, and a refused commit, leave the
 //     step undone and unstamped, and the next run ends equal.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +29,7 @@
 
 #include "arbdb/steps.h"
 #include "maindb/ladder.h"
+#include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
 
@@ -52,123 +51,16 @@ const bool kSparse = false;
 // Runs started at once; each run of the tool ends with a two-second pause.
 const std::size_t kBatch = kSparse ? 32 : 160;
 
-// Opened read-write, as the tool or the terminal would open it: a journal
-// left behind by a killed process is rolled back here.
-class File {
-public:
-    explicit File(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-    ~File() { sqlite3_close(db_); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    // The first column of every row; `ok` tells whether the query ran.
-    std::vector<std::string> Rows(const std::string& sql, bool* ok = nullptr) const {
-        std::vector<std::string> rows;
-        if (ok) *ok = false;
-        if (!db_) return rows;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            if (!ok) ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
-            return rows;
-        }
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-        if (rc != SQLITE_DONE)
-            ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
-        else if (ok)
-            *ok = true;
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-std::string QuoteName(const std::string& name) {
-    std::string quoted = "\"";
-    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
-// The content of a file: "sqlite_master" holds the schema rows, every other
-// key a table's rows; each list sorted. Values are quote()d, so that 1, 1.0,
-// '1' and NULL all differ.
-using Content = std::map<std::string, std::vector<std::string>>;
-
-Content ContentOf(const std::string& path) {
-    File file(path);
-    Content content;
-    std::vector<std::string> schema = file.Rows(
-        "select type||' '||quote(name)||' '||quote(tbl_name)||' '||quote(sql) from sqlite_master;");
-    std::sort(schema.begin(), schema.end());
-    content["sqlite_master"] = schema;
-    for (const std::string& table :
-         file.Rows("select name from sqlite_master where type='table' order by name;")) {
-        std::string select;
-        for (const std::string& column :
-             file.Rows("select name from pragma_table_info(" + QuoteName(table) + ");")) {
-            if (!select.empty()) select += "||','||";
-            select += "quote(" + QuoteName(column) + ")";
-        }
-        if (select.empty()) select = "''";
-        std::vector<std::string> rows =
-            file.Rows("select " + select + " from " + QuoteName(table) + ";");
-        std::sort(rows.begin(), rows.end());
-        content[table] = rows;
-    }
-    return content;
-}
-
-// Where two contents differ, table by table, with up to five rows of each
-// side; empty when they are equal.
-std::string Differences(const Content& expected, const Content& actual) {
-    std::set<std::string> tables;
-    for (const auto& entry : expected) tables.insert(entry.first);
-    for (const auto& entry : actual) tables.insert(entry.first);
-    std::ostringstream out;
-    for (const std::string& table : tables) {
-        auto e = expected.find(table);
-        auto a = actual.find(table);
-        if (e == expected.end() || a == actual.end()) {
-            out << table << (e == expected.end() ? ": not in the reference\n" : ": missing\n");
-            continue;
-        }
-        if (e->second == a->second) continue;
-        std::vector<std::string> missing, extra;
-        std::set_difference(e->second.begin(), e->second.end(), a->second.begin(), a->second.end(),
-                            std::back_inserter(missing));
-        std::set_difference(a->second.begin(), a->second.end(), e->second.begin(), e->second.end(),
-                            std::back_inserter(extra));
-        out << table << ": " << a->second.size() << " rows instead of " << e->second.size() << " ("
-            << missing.size() << " missing, " << extra.size() << " extra)\n";
-        for (std::size_t i = 0; i < missing.size() && i < 5; ++i)
-            out << "  missing: " << missing[i].substr(0, 200) << "\n";
-        for (std::size_t i = 0; i < extra.size() && i < 5; ++i)
-            out << "  extra:   " << extra[i].substr(0, 200) << "\n";
-    }
-    return out.str();
-}
-
 std::string IntegrityOf(const std::string& path) {
     std::string joined;
-    for (const std::string& line : File(path).Rows("PRAGMA integrity_check;"))
+    for (const std::string& line : DatabaseFile(path).Rows("PRAGMA integrity_check;"))
         joined += line + "\n";
     return joined;
 }
 
 std::string MainVersionOf(const std::string& path) {
     bool ok = false;
-    std::vector<std::string> rows = File(path).Rows("select dbversion from verinfo;", &ok);
+    std::vector<std::string> rows = DatabaseFile(path).Rows("select dbversion from verinfo;", &ok);
     if (!ok) return "(no verinfo)";
     std::string joined;
     for (const std::string& row : rows) joined += (joined.empty() ? "" : ",") + row;
@@ -178,7 +70,8 @@ std::string MainVersionOf(const std::string& path) {
 // "(no verInfo)" when the table is missing, "" when row 0 is.
 std::string ArbitrageVersionOf(const std::string& path) {
     bool ok = false;
-    std::vector<std::string> rows = File(path).Rows("select ver from verInfo where idx=0;", &ok);
+    std::vector<std::string> rows =
+        DatabaseFile(path).Rows("select ver from verInfo where idx=0;", &ok);
     if (!ok) return "(no verInfo)";
     return rows.empty() ? "" : rows.front();
 }

@@ -30,8 +30,8 @@ const int kExitDatabaseFailed = 4;
 struct Sample {
     ScratchDir original;
     ScratchDir upgraded;
-    std::vector<std::string> mainContent;
-    std::vector<std::string> arbitrageContent;
+    Content mainContent;
+    Content arbitrageContent;
 
     Sample() {
         MakeSamplePair(original.path(), "--small");

@@ -1,105 +1,117 @@
 #include "support/database_content.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 namespace {
 
 const char* const kUnprivileged = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 
-// A value with its type, so that 1, 1.0 and '1' stay apart.
-std::string ValueText(sqlite3_stmt* statement, int column) {
-    switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_NULL: return "null";
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            return std::string("n:") +
-                   reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        case SQLITE_BLOB: {
-            const unsigned char* bytes =
-                static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
-            std::string hex = "x:";
-            const char* digits = "0123456789abcdef";
-            for (int i = 0; i < sqlite3_column_bytes(statement, column); ++i) {
-                hex += digits[bytes[i] >> 4];
-                hex += digits[bytes[i] & 15];
-            }
-            return hex;
-        }
-        default:
-            return std::string("t:") +
-                   reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    }
-}
-
-std::vector<std::string> Rows(sqlite3* db, const std::string& sql, const std::string& prefix) {
-    std::vector<std::string> rows;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db) << " in: " << sql;
-        return rows;
-    }
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        std::string row = prefix;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            row += "|" + ValueText(statement, i);
-        rows.push_back(row);
-    }
-    sqlite3_finalize(statement);
-    return rows;
+std::string QuoteName(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
-std::vector<std::string> ContentOf(const std::string& path) {
-    std::vector<std::string> content;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot open " << path;
-        sqlite3_close(db);
-        return content;
+DatabaseFile::DatabaseFile(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
     }
-    content = Rows(db, "select type,name,sql from sqlite_master;", "schema");
-    std::vector<std::string> tables;
+}
+
+DatabaseFile::~DatabaseFile() { sqlite3_close(db_); }
+
+std::vector<std::string> DatabaseFile::Rows(const std::string& sql, bool* ok) const {
+    std::vector<std::string> rows;
+    if (ok) *ok = false;
+    if (!db_) return rows;
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table';", -1, &statement,
-                       nullptr);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    for (const std::string& table : tables) {
-        std::vector<std::string> rows = Rows(db, "select * from [" + table + "];", "row|" + table);
-        content.insert(content.end(), rows.begin(), rows.end());
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        if (!ok) ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
+        return rows;
     }
-    sqlite3_close(db);
-    std::sort(content.begin(), content.end());
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    if (rc != SQLITE_DONE)
+        ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
+    else if (ok)
+        *ok = true;
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+Content ContentOf(const std::string& path) {
+    DatabaseFile file(path);
+    Content content;
+    std::vector<std::string> schema = file.Rows(
+        "select type||' '||quote(name)||' '||quote(tbl_name)||' '||quote(sql) from sqlite_master;");
+    std::sort(schema.begin(), schema.end());
+    content["sqlite_master"] = schema;
+    for (const std::string& table :
+         file.Rows("select name from sqlite_master where type='table' order by name;")) {
+        std::string select;
+        for (const std::string& column :
+             file.Rows("select name from pragma_table_info(" + QuoteName(table) + ");")) {
+            if (!select.empty()) select += "||','||";
+            select += "quote(" + QuoteName(column) + ")";
+        }
+        if (select.empty()) select = "''";
+        std::vector<std::string> rows =
+            file.Rows("select " + select + " from " + QuoteName(table) + ";");
+        std::sort(rows.begin(), rows.end());
+        content[table] = rows;
+    }
     return content;
 }
 
-void ExpectSameContent(const std::vector<std::string>& actual,
-                       const std::vector<std::string>& expected, const std::string& label) {
-    if (actual == expected) return;
-    std::vector<std::string> onlyActual;
-    std::vector<std::string> onlyExpected;
-    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
-                        std::back_inserter(onlyActual));
-    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
-                        std::back_inserter(onlyExpected));
-    std::string report;
-    for (size_t i = 0; i < onlyActual.size() && i < 5; ++i)
-        report += "\n  only here:     " + onlyActual[i].substr(0, 200);
-    for (size_t i = 0; i < onlyExpected.size() && i < 5; ++i)
-        report += "\n  only expected: " + onlyExpected[i].substr(0, 200);
-    ADD_FAILURE() << label << ": " << onlyActual.size() << " entries only here, "
-                  << onlyExpected.size() << " only in the uninterrupted upgrade" << report;
+std::string Differences(const Content& expected, const Content& actual) {
+    std::set<std::string> tables;
+    for (const auto& entry : expected) tables.insert(entry.first);
+    for (const auto& entry : actual) tables.insert(entry.first);
+    std::ostringstream out;
+    for (const std::string& table : tables) {
+        auto e = expected.find(table);
+        auto a = actual.find(table);
+        if (e == expected.end() || a == actual.end()) {
+            out << table << (e == expected.end() ? ": not in the reference\n" : ": missing\n");
+            continue;
+        }
+        if (e->second == a->second) continue;
+        std::vector<std::string> missing, extra;
+        std::set_difference(e->second.begin(), e->second.end(), a->second.begin(), a->second.end(),
+                            std::back_inserter(missing));
+        std::set_difference(a->second.begin(), a->second.end(), e->second.begin(), e->second.end(),
+                            std::back_inserter(extra));
+        out << table << ": " << a->second.size() << " rows instead of " << e->second.size() << " ("
+            << missing.size() << " missing, " << extra.size() << " extra)\n";
+        for (std::size_t i = 0; i < missing.size() && i < 5; ++i)
+            out << "  missing: " << missing[i].substr(0, 200) << "\n";
+        for (std::size_t i = 0; i < extra.size() && i < 5; ++i)
+            out << "  extra:   " << extra[i].substr(0, 200) << "\n";
+    }
+    return out.str();
+}
+
+void ExpectSameContent(const Content& actual, const Content& expected, const std::string& label) {
+    std::string differences = Differences(expected, actual);
+    if (!differences.empty()) ADD_FAILURE() << label << ":\n" << differences;
 }
 
 void CopyPair(const std::string& from, const std::string& to) {

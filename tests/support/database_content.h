@@ -3,20 +3,43 @@
 #ifndef TESTS_SUPPORT_DATABASE_CONTENT_H
 #define TESTS_SUPPORT_DATABASE_CONTENT_H
 
+#include <sqlite3.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
 
-// The schema and the rows of every table, one entry per schema object or row
-// ("schema|type|name|sql", "row|table|value|value..."), sorted, so that two
-// files compare equal when they hold the same tables and the same row sets
-// whatever the order of pages and rows.
-std::vector<std::string> ContentOf(const std::string& path);
+// A database file opened read-write, as the tool or the terminal would open
+// it: a journal left behind by a killed process is rolled back here.
+class DatabaseFile {
+public:
+    explicit DatabaseFile(const std::string& path);
+    ~DatabaseFile();
+    DatabaseFile(const DatabaseFile&) = delete;
+    DatabaseFile& operator=(const DatabaseFile&) = delete;
 
-// Adds a test failure naming the first few entries that only one side holds.
-void ExpectSameContent(const std::vector<std::string>& actual,
-                       const std::vector<std::string>& expected, const std::string& label);
+    // The first column of every row; `ok` tells whether the query ran.
+    std::vector<std::string> Rows(const std::string& sql, bool* ok = nullptr) const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The content of a file: "sqlite_master" holds the schema rows, every other
+// key a table's rows; each list sorted. Values are quote()d, so that 1, 1.0,
+// '1' and NULL all differ.
+using Content = std::map<std::string, std::vector<std::string>>;
+
+Content ContentOf(const std::string& path);
+
+// Where two contents differ, table by table, with up to five rows of each
+// side; empty when they are equal.
+std::string Differences(const Content& expected, const Content& actual);
+
+// Adds a test failure naming the differences when the two contents differ.
+void ExpectSameContent(const Content& actual, const Content& expected, const std::string& label);
 
 // Copies velmodb.dat and NewArbitrage.dat from one folder into another.
 void CopyPair(const std::string& from, const std::string& to);
