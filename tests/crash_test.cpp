@@ -221,17 +221,6 @@ private:
     std::string path_;
 };
 
-// Copies both files and any journal beside them.
-void CopyPair(const std::string& from, const std::string& to) {
-    std::filesystem::create_directories(to);
-    for (const char* name : {kMainFile, kArbitrageFile})
-        for (const std::string suffix : {"", "-journal"}) {
-            std::string source = from + "/" + name + suffix;
-            if (std::filesystem::exists(source))
-                std::filesystem::copy_file(source, to + "/" + name + suffix);
-        }
-}
-
 std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
     std::vector<ToolRun> runs;
     for (std::size_t start = 0; start < jobs.size(); start += kBatch) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/database_content.h"
 #include "support/test_support.h"
 
 namespace {
@@ -18,12 +19,6 @@ namespace {
 const std::string kNotice = "软件正在操作,请勿关闭!\n";
 const char* kMain = "velmodb.dat";
 const char* kArb = "NewArbitrage.dat";
-
-void CopyPair(const std::string& from, const std::string& to) {
-    for (const char* name : {kMain, kArb})
-        std::filesystem::copy_file(from + "/" + name, to + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -115,9 +115,14 @@ void ExpectSameContent(const Content& actual, const Content& expected, const std
 }
 
 void CopyPair(const std::string& from, const std::string& to) {
+    std::filesystem::create_directories(to);
     for (const char* name : {"velmodb.dat", "NewArbitrage.dat"})
-        std::filesystem::copy_file(from + "/" + name, to + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char* suffix : {"", "-journal"}) {
+            std::string source = from + "/" + name + suffix;
+            if (std::filesystem::exists(source))
+                std::filesystem::copy_file(source, to + "/" + name + suffix,
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
 }
 
 std::string WhyNoUnprivilegedRun() {

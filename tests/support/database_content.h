@@ -41,7 +41,8 @@ std::string Differences(const Content& expected, const Content& actual);
 // Adds a test failure naming the differences when the two contents differ.
 void ExpectSameContent(const Content& actual, const Content& expected, const std::string& label);
 
-// Copies velmodb.dat and NewArbitrage.dat from one folder into another.
+// Copies velmodb.dat and NewArbitrage.dat, and any journal a killed run left
+// beside them, from one folder into another (created when missing).
 void CopyPair(const std::string& from, const std::string& to);
 
 // Permission bits only stop a user who is not root: as root the tool is run
