@@ -26,9 +26,16 @@ void WriteEachRow(LadderDatabase& arbitrage, Rows rows, InsertBuilder build) {
 }
 
 // The queries go to the main database; a failure of it underneath the copy
-// stops this step like a failure of the arbitrage file.
+// stops this step like a failure of the arbitrage file. A query the main
+// database refuses for what it asks leaves nothing to copy from: the step is
+// undone and waits for a run that can read it, since stamped past it the
+// combinations would never be copied.
 Rows QueryMain(LadderRun& run, const char* statement) {
-    return ConversionQuery(run.arbitrage, run.main.handle, statement);
+    LadderDatabase& arbitrage = run.arbitrage;
+    if (arbitrage.sourceUnreadable) return Rows();
+    Rows rows = ConversionQuery(arbitrage, run.main.handle, statement);
+    if (!rows && !arbitrage.stopped) arbitrage.sourceUnreadable = true;
+    return rows;
 }
 
 // Each order update finds its orders by ArId, which no index of ArOrder

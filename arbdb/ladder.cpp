@@ -22,13 +22,9 @@ const char* const kInsertVersionRow = "insert into verInfo values(0,0);";
 // Returns the starting version: the stored one, or 0 when the record had to
 // be created or repaired.
 int ReadOrCreateVersion(LadderDatabase& database) {
-    int result = 0;
-    Rows rows = QueryRows(database.handle, "select ver from verInfo where idx=0;", &result);
+    Rows rows = LadderQuery(database, database.handle, "select ver from verInfo where idx=0;");
     if (!rows) {
-        if (IsDatabaseFailure(result)) {
-            StopDatabase(database, result);
-            return 0;
-        }
+        if (database.stopped) return 0;
         if (RunStatement(database, kCreateVersionTable, Message::M9))
             RunStatement(database, kInsertVersionRow, Message::M8);
         return 0;
@@ -58,6 +54,16 @@ std::vector<StepUnit> PendingUnits(int startVersion) {
     return units;
 }
 
+// The version record says where the next run goes on: the steps below the
+// copy have landed (one by one, unstamped, where the engine refused their
+// transactions).
+void WaitAtCombinationCopy(LadderDatabase& database, bool stampAllowed) {
+    if (stampAllowed && !database.stampsHeld && !database.stopped &&
+        SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep)) == 0)
+        database.savedVersion = kCombinationCopyStep;
+    database.stepsToRun = database.stepsRun;
+}
+
 }  // namespace
 
 ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
@@ -65,25 +71,31 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
     ArbitrageLadderOutcome outcome;
     outcome.startVersion = ReadOrCreateVersion(database);
     int startVersion = outcome.startVersion;
+    database.storedVersion = startVersion;
 
     std::vector<StepUnit> units = PendingUnits(startVersion);
     database.stepsToRun = CountSteps(units);
     bool stampAllowed = true;
     for (std::size_t i = 0; i < units.size() && !database.stopped; ++i) {
         const StepUnit& unit = units[i];
-        if (unit.front()->number == kCombinationCopyStep && !mainCurrent) {
-            // The version record says where the next run goes on; the steps
-            // below have landed.
+        bool copyStep = unit.front()->number == kCombinationCopyStep;
+        if (copyStep && !mainCurrent) {
             outcome.waitsForMain = true;
-            if (stampAllowed && !database.stampsHeld &&
-                SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep)) == 0)
-                database.savedVersion = kCombinationCopyStep;
-            database.stepsToRun = database.stepsRun;
+            WaitAtCombinationCopy(database, stampAllowed);
             return outcome;
         }
         int next = i + 1 < units.size() ? units[i + 1].front()->number : kArbitrageTargetVersion;
         bool guards = unit.front()->number <= kLastStampGuardingStep;
         RunStepUnit(run, database, unit, kStampFormat, next, guards, stampAllowed);
+        if (database.sourceUnreadable) {
+            // The copy was undone as a whole.
+            outcome.waitsForMain = true;
+            outcome.combinationsUnreadable = true;
+            database.sourceUnreadable = false;
+            --database.stepsRun;
+            WaitAtCombinationCopy(database, stampAllowed);
+            return outcome;
+        }
     }
 
     // A database newer than this release keeps its version.

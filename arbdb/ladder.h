@@ -13,8 +13,10 @@ const int kCombinationCopyStep = 32;
 // What the arbitrage ladder did in this run.
 struct ArbitrageLadderOutcome {
     int startVersion = 0;
-    // Stopped before step 32 because the main database is not current.
+    // Stopped before step 32 because the main database is not current, or
+    // at step 32 because its combinations could not be read.
     bool waitsForMain = false;
+    bool combinationsUnreadable = false;
     bool stamped = false;
 };
 

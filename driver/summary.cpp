@@ -16,29 +16,33 @@ namespace {
 
 using namespace result_code;
 
-const char* FailureCause(int result) {
-    switch (Primary(result)) {
-        case kBusy: return "the file is in use by another program";
-        case kLocked: return "a table is locked";
-        case kNoMemory: return "out of memory";
-        case kReadOnly: return "the file cannot be written";
-        case kIoError: return "a read or write of the disk failed";
-        case kDamaged: return "the file is damaged";
-        case kFull: return "the disk is full";
-        default: return "the database failed";
+// Where a GBK text may be cut at most `limit` bytes in: never between the
+// two bytes of a character (a lead byte is 0x81 to 0xFE).
+std::size_t GbkCut(const std::string& text, std::size_t limit) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t width = static_cast<unsigned char>(text[at]) >= 0x81 ? 2 : 1;
+        if (at + width > limit) break;
+        at += width;
     }
+    return at < text.size() ? at : text.size();
 }
 
 std::string Quoted(const std::string& statement) {
     // Long statements are cut for the summary only; they are sent whole.
     const std::size_t kShown = 160;
     if (statement.size() <= kShown) return "\"" + statement + "\"";
-    return "\"" + statement.substr(0, kShown) + "...\"";
+    return "\"" + statement.substr(0, GbkCut(statement, kShown)) + "...\"";
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string RefusedCounts(const LadderDatabase& database) {
-    std::string text = std::to_string(database.stepsRun) + " steps run, " +
-                       std::to_string(database.refusedStatements) + " statements refused";
+    std::string text = Counted(database.stepsRun, "step run", "steps run") + ", " +
+                       Counted(database.refusedStatements, "statement refused",
+                               "statements refused");
     if (database.refusedInConversions > 0)
         text += " (" + std::to_string(database.refusedInConversions) +
                 " of them inside data conversions, the first " +
@@ -83,18 +87,20 @@ void ClearProgress() {
 std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary) {
     std::string line = std::string(database.fileName) + ": ";
     if (!summary.opening.opened)
-        return line + "did not open (" + OpenFailureReason(summary.opening) + "); " +
-               RefusedCounts(database) + "; version not saved";
+        return line + "did not open (" + OpenFailureReason(summary.opening) + "); no step ran, " +
+               Counted(database.refusedStatements, "statement refused", "statements refused");
     if (!summary.opening.existed) line += "created; ";
     line += "version " + std::to_string(summary.startVersion) + " -> ";
     if (summary.outcome.current && summary.startVersion > kMainTargetVersion)
         return line + std::to_string(summary.startVersion) + " (newer than this release), " +
                RefusedCounts(database);
-    if (summary.outcome.current) return line + "187, " + RefusedCounts(database);
-    int resume = ResumeVersion(database, summary.startVersion);
+    if (summary.outcome.current)
+        return line + std::to_string(kMainTargetVersion) + ", " + RefusedCounts(database);
+    int resume = ResumeVersion(database);
     line += std::to_string(resume) + ", " + RefusedCounts(database);
     if (database.stopped) line += "; " + Stopped(database);
-    line += "; version 187 not saved; the next run resumes at step " + std::to_string(resume);
+    line += "; version " + std::to_string(kMainTargetVersion) +
+            " not saved; the next run resumes at step " + std::to_string(resume);
     return line;
 }
 
@@ -106,6 +112,8 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
     if (!summary.opening.existed) line += "created; ";
     if (!summary.ran)
         return line + "not upgraded: " + (summary.notRunReason ? summary.notRunReason : "") +
+               (summary.reopenFailure.empty() ? std::string()
+                                              : " (" + summary.reopenFailure + ")") +
                (database.stopped ? "; " + Stopped(database) : std::string());
     const ArbitrageLadderOutcome& outcome = summary.outcome;
     line += "version " + std::to_string(outcome.startVersion) + " -> ";
@@ -113,11 +121,16 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
         int version = outcome.stamped ? kArbitrageTargetVersion : outcome.startVersion;
         return line + std::to_string(version) + ", " + RefusedCounts(database);
     }
-    int resume = ResumeVersion(database, outcome.startVersion);
+    int resume = ResumeVersion(database);
     line += std::to_string(resume) + ", " + RefusedCounts(database);
+    if (outcome.combinationsUnreadable)
+        return line + "; waits at step " + std::to_string(kCombinationCopyStep) +
+               ": the combinations in " + mainFileName + " could not be read";
     if (outcome.waitsForMain)
-        return line + "; waits at step 32 until " + mainFileName + " is current";
+        return line + "; waits at step " + std::to_string(kCombinationCopyStep) + " until " +
+               mainFileName + " is current";
     if (database.stopped) line += "; " + Stopped(database);
-    line += "; version 36 not saved; the next run resumes at step " + std::to_string(resume);
+    line += "; version " + std::to_string(kArbitrageTargetVersion) +
+            " not saved; the next run resumes at step " + std::to_string(resume);
     return line;
 }

@@ -36,6 +36,9 @@ struct ArbitrageSummary {
     FileOpening opening;
     bool ran = false;
     const char* notRunReason = nullptr;
+    // Why the fresh object did not open the file, when that kept the
+    // ladder from running.
+    std::string reopenFailure;
     ArbitrageLadderOutcome outcome;
 };
 

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
 #include "driver/summary.h"
+#include "ladder/result_codes.h"
 #include "ladder/runner.h"
 #include "ladder/write_check.h"
 
@@ -19,7 +21,6 @@ namespace {
 
 const char* const kMainDatabaseFile = "velmodb.dat";
 const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
-const int kDefaultVersion = 11;
 const int kOpenExisting = 2;
 const int kOpenOrCreate = 6;
 
@@ -50,28 +51,20 @@ FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFall
     return opening;
 }
 
-// A database that opened but cannot be upgraded now is refused before
-// anything is written; one that did not open is left to the ladders, which
-// report each of its statements.
-bool ReadyToWrite(Database* database, const FileOpening& opening, const char* fileName) {
+// Why a file that opened cannot be upgraded now; empty when it can, or when
+// it did not open at all (the ladders then report each of its statements).
+std::string WhyNotWritable(Database* database, const FileOpening& opening) {
     // A file that another program holds exclusively does not even open; it
     // is in use, not missing.
-    bool heldByAnother = !opening.opened && WriteCheckOf(opening.openResult) == WriteCheck::InUse;
-    if (!opening.opened && !heldByAnother) return true;
-    const char* advice =
-        WriteCheckAdvice(heldByAnother ? WriteCheck::InUse : CheckBeforeWriting(database));
-    if (!advice) return true;
-    std::fflush(stdout);
-    std::fprintf(stderr, "dbupgrade: %s: %s; nothing was changed\n", fileName, advice);
-    return false;
+    WriteCheckResult openCheck = WriteCheckOf(opening.openResult);
+    bool heldByAnother = !opening.opened && openCheck.state == WriteCheck::InUse;
+    if (!opening.opened && !heldByAnother) return std::string();
+    return WriteCheckAdvice(heldByAnother ? openCheck : CheckBeforeWriting(database));
 }
 
-// The arbitrage file as the fresh object finds it: there and open.
-FileOpening ReopenedFile() {
-    FileOpening opening;
-    opening.existed = true;
-    opening.opened = true;
-    return opening;
+void ReportNotWritable(const char* fileName, const std::string& advice, const char* outcome) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "dbupgrade: %s: %s; %s\n", fileName, advice.c_str(), outcome);
 }
 
 // A resume version below 0: the file's own ladder did not run (its rows in a
@@ -83,9 +76,18 @@ void ReportStop(const LadderDatabase& database, int resumeVersion) {
                              ? "the next run resumes at step " + std::to_string(resumeVersion)
                              : std::string("the next run sends that step again");
     std::fprintf(stderr,
-                 "dbupgrade: %s failed underneath the upgrade at step %d (code %d); that step "
-                 "was undone and %s\n",
-                 database.fileName, database.stopStep, database.stopCode, resume.c_str());
+                 "dbupgrade: %s failed underneath the upgrade at step %d: %s (code %d); that "
+                 "step was undone and %s\n",
+                 database.fileName, database.stopStep, FailureCause(database.stopCode),
+                 database.stopCode, resume.c_str());
+}
+
+// The version line of a run without an argument, and its starting version.
+int StartVersionFromRecord(const MainVersionRecord& record) {
+    if (record.hasRow)
+        std::printf("dbversion: %d, product version: %s", record.version,
+                    record.productVersion.c_str());
+    return record.version;
 }
 
 }  // namespace
@@ -106,15 +108,6 @@ bool ParseStartVersion(const std::string& text, int& version) {
     if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
     version = static_cast<int>(value);
     return true;
-}
-
-int QueryStoredVersion(Database* mainDatabase) {
-    Rows rows = QueryRows(mainDatabase, "select dbversion,productver from verinfo;");
-    if (!rows || rows->IsEof()) return kDefaultVersion;
-    int version = rows->GetInt(0);
-    const char* product = rows->GetString(1);
-    std::printf("dbversion: %d, product version: %s", version, product ? product : "");
-    return version;
 }
 
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
@@ -138,60 +131,103 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     arbitrageSummary.opening =
         OpenDatabaseFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
 
-    if (!ReadyToWrite(mainObject, mainSummary.opening, kMainDatabaseFile) ||
-        !ReadyToWrite(arbitrageForMainLadder, arbitrageSummary.opening, kArbitrageDatabaseFile)) {
+    for (auto [object, opening, fileName] :
+         {std::make_tuple(mainObject, &mainSummary.opening, kMainDatabaseFile),
+          std::make_tuple(arbitrageForMainLadder, &arbitrageSummary.opening,
+                          kArbitrageDatabaseFile)}) {
+        std::string advice = WhyNotWritable(object, *opening);
+        if (advice.empty()) continue;
+        ReportNotWritable(fileName, advice, "nothing was changed");
         mainObject->Close();
         arbitrageForMainLadder->Close();
         return kExitRefused;
     }
 
-    if (!hasStartVersion) startVersion = QueryStoredVersion(mainObject);
+    RunVerdict verdict;
+    verdict.didNotOpen = !mainSummary.opening.opened || !arbitrageSummary.opening.opened;
+    MainVersionRecord record = ReadMainVersionRecord(run.main);
+    if (!hasStartVersion) startVersion = StartVersionFromRecord(record);
     mainSummary.startVersion = startVersion;
     mainSummary.outcome = RunMainLadder(startVersion, run, pause);
     if (run.progress) ClearProgress();
 
-    // The object the main ladder wrote through hands its lock over before
-    // the arbitrage ladder's fresh object opens the file; it is not used
-    // again.
-    arbitrageForMainLadder->Close();
-    Database* arbitrageObject = CreateDatabase(factory);
-    if (!arbitrageObject) {
-        mainObject->Close();
-        return kExitNoLibrary;
-    }
-    bool refused = false;
-    if (run.arbitrage.stopped) {
-        arbitrageSummary.notRunReason = "its rows in the main ladder failed";
-    } else if (arbitrageObject->Open(kArbitrageDatabaseFile, 1, kOpenExisting) != 0) {
-        arbitrageSummary.notRunReason = "the file did not open a second time";
-    } else if (!ReadyToWrite(arbitrageObject, ReopenedFile(), kArbitrageDatabaseFile)) {
-        arbitrageSummary.notRunReason = "it cannot be written now";
-        refused = true;
+    // From here on the main ladder may have changed a file: nothing that
+    // keeps the arbitrage ladder from running may say that nothing changed.
+    const bool changed = run.main.changed || run.arbitrage.changed;
+    const char* const kResumes = "the next run resumes it";
+    Database* arbitrageObject = nullptr;
+    if (run.main.stopped) {
+        // Its steps read what the main ladder leaves; they wait for a run in
+        // which that ladder ends.
+        arbitrageSummary.notRunReason = "it waits until velmodb.dat has been upgraded";
+        std::fflush(stdout);
+        std::fprintf(stderr, "dbupgrade: %s: not upgraded in this run: %s\n",
+                     kArbitrageDatabaseFile, arbitrageSummary.notRunReason);
+        verdict.databaseFailed = true;
     } else {
+        // The fresh object is at hand before the object the main ladder
+        // wrote through lets go of its lock, and takes the lock at once.
+        arbitrageObject = CreateDatabase(factory);
+        arbitrageForMainLadder->Close();
+        arbitrageForMainLadder = nullptr;
+        FileOpening reopened;
+        if (arbitrageObject) reopened = OpenDatabaseFile(arbitrageObject, kArbitrageDatabaseFile, false);
+        std::string advice;
+        if (!arbitrageObject) {
+            arbitrageSummary.notRunReason = "the database library handed out no object for it";
+            ReportNotWritable(kArbitrageDatabaseFile, arbitrageSummary.notRunReason,
+                              changed ? kResumes : "nothing was changed");
+            verdict.databaseFailed = changed;
+            if (!changed) {
+                mainObject->Close();
+                return kExitNoLibrary;
+            }
+        } else if (!reopened.opened) {
+            arbitrageSummary.notRunReason = "the file did not open a second time";
+            arbitrageSummary.reopenFailure = OpenFailureReason(reopened);
+            if (WriteCheckOf(reopened.openResult).state == WriteCheck::InUse)
+                ReportNotWritable(kArbitrageDatabaseFile,
+                                  WriteCheckAdvice(WriteCheckOf(reopened.openResult)), kResumes);
+            verdict.didNotOpen = true;
+        } else if (!(advice = WhyNotWritable(arbitrageObject, reopened)).empty()) {
+            arbitrageSummary.notRunReason = "it cannot be written now";
+            ReportNotWritable(kArbitrageDatabaseFile, advice,
+                              changed ? kResumes : "nothing was changed");
+            if (!changed) {
+                mainObject->Close();
+                arbitrageObject->Close();
+                return kExitRefused;
+            }
+            verdict.databaseFailed = true;
+        } else {
+            run.arbitrage.handle = arbitrageObject;
+            arbitrageSummary.ran = true;
+            arbitrageSummary.outcome = RunArbitrageLadder(run, mainSummary.outcome.current);
+            if (run.progress) ClearProgress();
+            // Left at step 32 with velmodb.dat current: its combinations
+            // could not be read, and the copy is still to be made.
+            if (arbitrageSummary.outcome.combinationsUnreadable) verdict.databaseFailed = true;
+        }
         run.arbitrage.handle = arbitrageObject;
-        arbitrageSummary.ran = true;
-        arbitrageSummary.outcome = RunArbitrageLadder(run, mainSummary.outcome.current);
-        if (run.progress) ClearProgress();
     }
-    run.arbitrage.handle = arbitrageObject;
 
     mainObject->Close();
-    arbitrageObject->Close();
+    if (arbitrageObject) arbitrageObject->Close();
+    if (arbitrageForMainLadder) arbitrageForMainLadder->Close();
     std::fflush(stdout);
-    ReportStop(run.main, ResumeVersion(run.main, mainSummary.startVersion));
-    ReportStop(run.arbitrage,
-               arbitrageSummary.ran
-                   ? ResumeVersion(run.arbitrage, arbitrageSummary.outcome.startVersion)
-                   : -1);
+    ReportStop(run.main, ResumeVersion(run.main));
+    ReportStop(run.arbitrage, arbitrageSummary.ran ? ResumeVersion(run.arbitrage) : -1);
     if (arbitrageSummary.outcome.waitsForMain)
-        std::fprintf(stderr,
-                     "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is current\n",
-                     kArbitrageDatabaseFile, kMainDatabaseFile);
+        std::fprintf(stderr, "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is %s\n",
+                     kArbitrageDatabaseFile, kMainDatabaseFile,
+                     arbitrageSummary.outcome.combinationsUnreadable
+                         ? "current and its combinations can be read"
+                         : "current");
     std::fprintf(stderr, "%s\n%s\n", MainSummaryLine(run.main, mainSummary).c_str(),
                  ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile).c_str());
     std::fflush(stderr);
-    if (run.main.stopped || run.arbitrage.stopped) return kExitDatabaseFailed;
-    return refused ? kExitRefused : kExitOk;
+    if (run.main.stopped || run.arbitrage.stopped) verdict.databaseFailed = true;
+    return ExitCodeOf(verdict);
 }
 
 void PrintUsage() {

@@ -5,25 +5,12 @@
 #include <string>
 
 #include "db/velmodb.h"
+#include "driver/exit_code.h"
 #include "maindb/ladder.h"
-
-const int kExitOk = 0;
-const int kExitNoLibrary = 1;
-const int kExitBadArgument = 2;
-// A database cannot be upgraded right now (in use, read-only, damaged);
-// nothing was changed.
-const int kExitRefused = 3;
-// A database failed underneath its upgrade (disk full, I/O error, ...); its
-// ladder stopped cleanly and the next run resumes it.
-const int kExitDatabaseFailed = 4;
 
 // Reads a starting-version argument: a whole decimal integer in the signed
 // 32-bit range, optionally signed, white space around it allowed.
 bool ParseStartVersion(const std::string& text, int& version);
-
-// The stored version of the main database, printing the version line; 11 when
-// there is no record.
-int QueryStoredVersion(Database* mainDatabase);
 
 // Runs the whole upgrade with the given factory: opens both databases, runs
 // the main ladder from `startVersion` (or the stored version when

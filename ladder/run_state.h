@@ -13,11 +13,15 @@ struct LadderDatabase {
     Database* handle = nullptr;
 
     // A failure of the database itself (busy, locked, read-only, I/O error,
-    // damaged, full, out of memory) ended its work in this run: nothing more
-    // is sent to it and no version is stamped.
+    // damaged, full, out of memory), or a refused commit, ended its work in
+    // this run: nothing more is sent to it and no version is stamped.
     bool stopped = false;
     int stopCode = 0;
     int stopStep = -1;
+
+    // The running step could not read what it copies from the other file:
+    // it is undone, and the ladder waits at it for a later run.
+    bool sourceUnreadable = false;
 
     // The step whose rows are running, -1 outside the steps.
     int currentStep = -1;
@@ -26,12 +30,33 @@ struct LadderDatabase {
     // no transaction statements of their own.
     bool inStepTransaction = false;
 
+    // The engine refused the step's savepoint: a transaction it rolled back
+    // by itself cannot be told from one that holds, so that step's work is
+    // not stamped; the stamp of a later step covers it once its commit held.
+    bool stepUnguarded = false;
+
+    // The last stamp this run sent was refused (the version record stayed
+    // as it was).
+    bool stampRefused = false;
+
     // Work of a step did not land (its commit was refused, or the engine
     // rolled its transaction back): no later stamp of this run may claim it.
     bool stampsHeld = false;
 
+    // A statement of this run succeeded on the file, so it may have changed:
+    // no later refusal may report that nothing was changed.
+    bool changed = false;
+
     // The version that this run last wrote and committed; -1 when none.
     int savedVersion = -1;
+
+    // The version the file held when the run began (the one a run without
+    // an argument starts from).
+    int storedVersion = 0;
+
+    // The version table is there but holds no row: the first stamp must
+    // insert it, or every later one would change nothing.
+    bool versionRowMissing = false;
 
     // For the progress line and the closing summary.
     int stepsToRun = 0;
@@ -42,9 +67,9 @@ struct LadderDatabase {
 };
 
 // The version the next run starts from: the last one this run committed, or
-// the one it started from.
-inline int ResumeVersion(const LadderDatabase& database, int startVersion) {
-    return database.savedVersion >= 0 ? database.savedVersion : startVersion;
+// the one the file held before.
+inline int ResumeVersion(const LadderDatabase& database) {
+    return database.savedVersion >= 0 ? database.savedVersion : database.storedVersion;
 }
 
 // Called before each step runs, with the step's number.

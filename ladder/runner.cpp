@@ -33,18 +33,9 @@ Rows QueryRows(Database* database, const std::string& statement, int* result) {
     return owned;
 }
 
-bool IsDatabaseFailure(int result) {
-    using namespace result_code;
-    switch (Primary(result)) {
-        case kBusy:
-        case kLocked:
-        case kNoMemory:
-        case kReadOnly:
-        case kIoError:
-        case kDamaged:
-        case kFull: return result > 0;
-        default: return false;
-    }
+int ExecuteUnchecked(Database* database, const std::string& statement) {
+    if (!database) return kNotSent;
+    return database->Execute(statement.c_str());
 }
 
 void StopDatabase(LadderDatabase& database, int result) {
@@ -54,41 +45,56 @@ void StopDatabase(LadderDatabase& database, int result) {
     database.stopStep = database.currentStep;
 }
 
-int SendQuietly(Database* database, const std::string& statement) {
-    if (!database) return kNotSent;
-    return database->Execute(statement.c_str());
-}
-
 int SendQuietly(LadderDatabase& database, const std::string& statement) {
     if (database.stopped) return kNotSent;
-    return SendQuietly(database.handle, statement);
+    int result = ExecuteUnchecked(database.handle, statement);
+    if (result == 0) database.changed = true;
+    if (IsDatabaseFailure(result)) StopDatabase(database, result);
+    return result;
 }
 
 bool RunStatement(LadderDatabase& database, const std::string& statement, Message onFailure) {
     if (database.stopped) return false;
-    int result = SendQuietly(database.handle, statement);
-    if (result == 0) return true;
+    if (SendQuietly(database, statement) == 0) return true;
     ++database.refusedStatements;
     ReportFailure(onFailure, statement.c_str());
-    if (IsDatabaseFailure(result)) StopDatabase(database, result);
     return false;
 }
+
+namespace {
+
+void CountConversionRefusal(LadderDatabase& database, const std::string& statement) {
+    ++database.refusedStatements;
+    if (database.refusedInConversions++ == 0) database.firstRefusedInConversion = statement;
+}
+
+}  // namespace
 
 bool ConversionExecute(LadderDatabase& database, const std::string& statement) {
     if (database.stopped) return false;
-    int result = SendQuietly(database.handle, statement);
-    if (result == 0) return true;
-    ++database.refusedStatements;
-    if (database.refusedInConversions++ == 0) database.firstRefusedInConversion = statement;
-    if (IsDatabaseFailure(result)) StopDatabase(database, result);
+    if (SendQuietly(database, statement) == 0) return true;
+    CountConversionRefusal(database, statement);
     return false;
 }
 
-Rows ConversionQuery(LadderDatabase& owner, Database* source, const std::string& statement) {
-    if (owner.stopped) return Rows();
-    int result = 0;
-    Rows rows = QueryRows(source, statement, &result);
-    if (IsDatabaseFailure(result)) StopDatabase(owner, result);
+Rows LadderQuery(LadderDatabase& owner, Database* source, const std::string& statement,
+                 int* result) {
+    int code = kNotSent;
+    Rows rows;
+    if (!owner.stopped) rows = QueryRows(source, statement, &code);
+    if (IsDatabaseFailure(code)) StopDatabase(owner, code);
+    if (result) *result = code;
+    return rows;
+}
+
+Rows ConversionQuery(LadderDatabase& owner, Database* source, const std::string& statement,
+                     int* result) {
+    if (owner.stopped) {
+        if (result) *result = kNotSent;
+        return Rows();
+    }
+    Rows rows = LadderQuery(owner, source, statement, result);
+    if (!rows && !owner.stopped) CountConversionRefusal(owner, statement);
     return rows;
 }
 

@@ -6,6 +6,7 @@
 
 #include "db/velmodb.h"
 #include "ladder/messages.h"
+#include "ladder/result_codes.h"
 #include "ladder/run_state.h"
 
 // Owns a record set and releases it on every path.
@@ -28,37 +29,51 @@ private:
     RecordSet* rows_ = nullptr;
 };
 
-// Runs a query. Empty when the query failed or gave no record set; a record
-// set handed back along with a failure is released. `result` receives the
-// library's result code when given.
+// Runs a query straight on an object, nothing classified: for the checks
+// made before the ladders run. Empty when the query failed or gave no record
+// set; a record set handed back along with a failure is released. `result`
+// receives the library's result code when given (-1: not sent, no object).
 Rows QueryRows(Database* database, const std::string& statement, int* result = nullptr);
 
-// The engine's result codes that mean the database itself failed, not the
-// statement: busy, locked, out of memory, read-only, I/O error, damaged, full.
-bool IsDatabaseFailure(int result);
+// Executes straight on an object, nothing classified: only for the checks
+// made before the ladders run and for the rollback that follows a stop.
+int ExecuteUnchecked(Database* database, const std::string& statement);
+
+// Every statement and query of the ladders goes through the four calls
+// below, which classify the result by one rule: a database failure (see
+// IsDatabaseFailure) stops that database's ladder at once, wherever it
+// happens; any other refusal is the caller's to report. Nothing is sent to a
+// database that has stopped (the result is then -1).
 
 // A database failure ends the database's work in this run.
 void StopDatabase(LadderDatabase& database, int result);
 
-// A statement row: executes it unless the database has stopped; when it is
-// refused prints the message with the statement's text. Returns true on
-// success. A null handle fails like a database that did not open.
+// The ladder's own statements (transactions, savepoints, version stamps,
+// temporary indexes): nothing printed, nothing counted. Returns the
+// library's result.
+int SendQuietly(LadderDatabase& database, const std::string& statement);
+
+// A statement row: when it is refused prints the message with the
+// statement's text and counts it. Returns true on success. A null handle
+// fails like a database that did not open.
 bool RunStatement(LadderDatabase& database, const std::string& statement, Message onFailure);
 
 // A statement that a conversion sends: nothing printed, a refusal counted for
-// the summary (the first one kept), a database failure stops the database.
+// the summary (the first one kept).
 bool ConversionExecute(LadderDatabase& database, const std::string& statement);
 
-// A query that a conversion of `owner`'s step sends to `source` (the owner's
-// own handle, or the main database's for the combination copy). A failed
-// query meets no row; a database failure stops the owner's ladder.
-Rows ConversionQuery(LadderDatabase& owner, Database* source, const std::string& statement);
-Rows ConversionQuery(LadderDatabase& database, const std::string& statement);
+// A query of a ladder of `owner`, sent to `source` (the owner's own handle,
+// or the main database's for the combination copy). Empty when refused; a
+// database failure of either file stops the owner's ladder. `result`
+// receives the library's result when given.
+Rows LadderQuery(LadderDatabase& owner, Database* source, const std::string& statement,
+                 int* result = nullptr);
 
-// The ladder's own statements (transactions, version stamps, checks): sent
-// unless the database has stopped, nothing printed, nothing counted. Returns
-// the library's result (nonzero when not sent).
-int SendQuietly(LadderDatabase& database, const std::string& statement);
-int SendQuietly(Database* database, const std::string& statement);
+// A query that feeds a conversion: as LadderQuery, and a refusal is counted
+// and kept for the summary like a refused conversion statement. A refused
+// query meets no row.
+Rows ConversionQuery(LadderDatabase& owner, Database* source, const std::string& statement,
+                     int* result = nullptr);
+Rows ConversionQuery(LadderDatabase& database, const std::string& statement);
 
 #endif

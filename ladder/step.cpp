@@ -36,15 +36,16 @@ bool RunRow(const Row& row, LadderRun& run) {
 }
 
 bool RunStep(const Step& step, LadderRun& run) {
-    // Only a database that fails during this step ends it: the arbitrage
-    // ladder runs its steps in full after the main ladder was stopped.
+    // Only a database that fails during this step ends it, or a copy that
+    // cannot read its source (the step is then undone as a whole).
     const bool mainWasStopped = run.main.stopped;
     const bool arbitrageWasStopped = run.arbitrage.stopped;
     bool allSucceeded = true;
     for (const Row& row : step.rows) {
         if (!RunRow(row, run)) allSucceeded = false;
         if ((run.main.stopped && !mainWasStopped) ||
-            (run.arbitrage.stopped && !arbitrageWasStopped))
+            (run.arbitrage.stopped && !arbitrageWasStopped) || run.main.sourceUnreadable ||
+            run.arbitrage.sourceUnreadable)
             break;
     }
     return allSucceeded;

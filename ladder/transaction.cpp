@@ -16,60 +16,71 @@ namespace {
 const char* const kStepSavepoint = "SAVEPOINT dbupgrade_step;";
 const char* const kReleaseStepSavepoint = "RELEASE dbupgrade_step;";
 
+// The open transaction must not stay behind a stopped or undone step; sent
+// even to a database that has stopped, and its result changes nothing.
+void RollBackStep(LadderDatabase& database) {
+    ExecuteUnchecked(database.handle, kRollbackTransaction);
+}
+
+// A refused commit leaves the transaction open; everything after it would be
+// undone when the file is closed. The later steps are not sent either:
+// landing without their stamps, they would run a second time on the next
+// run, which must start again at this step.
+bool Commit(LadderDatabase& database) {
+    int committed = SendQuietly(database, kCommitTransaction);
+    if (committed == 0) return true;
+    RollBackStep(database);
+    ReportFailure(Message::M1, kCommitTransaction);
+    database.stampsHeld = true;
+    StopDatabase(database, committed);
+    return false;
+}
+
 }  // namespace
 
 bool BeginStepTransaction(LadderDatabase& database) {
     database.inStepTransaction = false;
-    int result = SendQuietly(database, kBeginTransaction);
-    if (result != 0) {
-        if (IsDatabaseFailure(result)) StopDatabase(database, result);
-        return false;
-    }
-    // Without savepoints the loss cannot be seen; the commit still guards.
-    SendQuietly(database, kStepSavepoint);
+    database.stepUnguarded = false;
+    if (SendQuietly(database, kBeginTransaction) != 0) return false;
     database.inStepTransaction = true;
+    int saved = SendQuietly(database, kStepSavepoint);
+    // An engine without savepoints still runs the step in its transaction,
+    // but a loss underneath it could not be seen before the commit: the
+    // step goes unstamped, and the next step's stamp covers it only after
+    // this commit held.
+    if (saved != 0 && !database.stopped) database.stepUnguarded = true;
     return true;
 }
 
 bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int version) {
     database.inStepTransaction = false;
-    if (database.stopped) {
-        // Sent even though the database has stopped: the open transaction
-        // must not stay behind.
-        SendQuietly(database.handle, kRollbackTransaction);
+    database.stampRefused = false;
+    if (database.stopped || database.sourceUnreadable) {
+        RollBackStep(database);
         return false;
     }
-    int released = SendQuietly(database, kReleaseStepSavepoint);
-    if (released != 0 && IsDatabaseFailure(released)) {
-        StopDatabase(database, released);
-        SendQuietly(database.handle, kRollbackTransaction);
-        return false;
-    }
-    if (released != 0) {
-        // The transaction is gone; a begin or savepoint the engine did not
-        // know would also land here, and then the commit decides.
-        int committed = SendQuietly(database, kCommitTransaction);
-        if (committed != 0) {
-            database.stampsHeld = true;
+    bool guarded = !database.stepUnguarded;
+    if (guarded && SendQuietly(database, kReleaseStepSavepoint) != 0) {
+        if (database.stopped) {
+            RollBackStep(database);
             return false;
         }
-        return true;
+        // The savepoint is gone, so the transaction may be too: the commit
+        // decides whether the work landed, and it lands unstamped.
+        guarded = false;
     }
-    bool stamped = !stamp.empty() && !database.stampsHeld && SendQuietly(database, stamp) == 0;
-    int committed = SendQuietly(database, kCommitTransaction);
-    if (committed == 0) {
-        if (stamped) database.savedVersion = version;
-        return true;
+    bool stamped = false;
+    if (guarded && !stamp.empty() && !database.stampsHeld) {
+        stamped = SendQuietly(database, stamp) == 0;
+        if (database.stopped) {
+            RollBackStep(database);
+            return false;
+        }
+        database.stampRefused = !stamped;
     }
-    // A refused commit leaves the transaction open; everything after it would
-    // be undone when the file is closed. The later steps are not sent either:
-    // landing without their stamps, they would run a second time on the next
-    // run, which must start again at this step.
-    SendQuietly(database.handle, kRollbackTransaction);
-    ReportFailure(Message::M1, kCommitTransaction);
-    database.stampsHeld = true;
-    StopDatabase(database, committed);
-    return false;
+    if (!Commit(database)) return false;
+    if (stamped) database.savedVersion = version;
+    return true;
 }
 
 void BeginConversionWork(LadderDatabase& database) {

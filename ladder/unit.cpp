@@ -19,11 +19,12 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
     LadderDatabase& other = OtherDatabase(run, database);
     const bool otherWasStopped = other.stopped;
     database.currentStep = unit.front()->number;
+    database.sourceUnreadable = false;
     bool inTransaction = BeginStepTransaction(database);
 
     bool allSucceeded = true;
     for (const Step* step : unit) {
-        if (database.stopped) break;
+        if (database.stopped || database.sourceUnreadable) break;
         database.currentStep = step->number;
         if (run.progress) run.progress(database, step->number);
         if (!RunStep(*step, run)) allSucceeded = false;

@@ -15,51 +15,61 @@ const char* const kRollback = "ROLLBACK TRANSACTION;";
 
 }  // namespace
 
-WriteCheck WriteCheckOf(int result) {
+WriteCheckResult WriteCheckOf(int result) {
     using namespace result_code;
-    if (result == 0) return WriteCheck::Ready;
+    WriteCheckResult check;
+    check.code = result;
+    if (result == 0) return check;
     switch (Primary(result)) {
         case kBusy:
-        case kLocked: return WriteCheck::InUse;
+        case kLocked: check.state = WriteCheck::InUse; break;
         case kReadOnly:
-        case kCannotOpen: return WriteCheck::ReadOnly;
+        case kCannotOpen: check.state = WriteCheck::ReadOnly; break;
         case kDamaged:
-        case kNotADatabase: return WriteCheck::Damaged;
-        default: return WriteCheck::Skipped;
+        case kNotADatabase: check.state = WriteCheck::Damaged; break;
+        default:
+            check.state = IsDatabaseFailure(result) ? WriteCheck::Failed : WriteCheck::Skipped;
     }
+    return check;
 }
 
-WriteCheck CheckBeforeWriting(Database* database) {
-    WriteCheck check = WriteCheckOf(SendQuietly(database, kExclusiveLocking));
-    if (check != WriteCheck::Ready) return check;
-    check = WriteCheckOf(SendQuietly(database, kBeginExclusive));
-    if (check != WriteCheck::Ready) return check;
+WriteCheckResult CheckBeforeWriting(Database* database) {
+    WriteCheckResult check = WriteCheckOf(ExecuteUnchecked(database, kExclusiveLocking));
+    if (check.state != WriteCheck::Ready) return check;
+    check = WriteCheckOf(ExecuteUnchecked(database, kBeginExclusive));
+    if (check.state != WriteCheck::Ready) return check;
 
     int result = 0;
     Rows rows = QueryRows(database, kQuickCheck, &result);
     if (rows) {
         const char* answer = rows->IsEof() ? nullptr : rows->GetString(0);
-        if (!answer || std::strcmp(answer, "ok") != 0) check = WriteCheck::Damaged;
+        if (!answer || std::strcmp(answer, "ok") != 0) check.state = WriteCheck::Damaged;
         rows.Release();
     } else {
         check = WriteCheckOf(result);
     }
-    if (check == WriteCheck::Ready) check = WriteCheckOf(SendQuietly(database, kWriteProbe));
+    // A probe the engine refuses for what it asks proves nothing either way;
+    // one refused because the file or the disk failed stops the upgrade.
+    if (check.state == WriteCheck::Ready)
+        check = WriteCheckOf(ExecuteUnchecked(database, kWriteProbe));
     // In exclusive locking mode the lock outlives the transaction.
-    SendQuietly(database, kRollback);
+    ExecuteUnchecked(database, kRollback);
     return check;
 }
 
-const char* WriteCheckAdvice(WriteCheck check) {
-    switch (check) {
+std::string WriteCheckAdvice(const WriteCheckResult& check) {
+    switch (check.state) {
         case WriteCheck::InUse:
             return "the file is in use by another program: close the terminal and run again";
         case WriteCheck::ReadOnly:
             return "the file is read-only (or its folder cannot be written): give write access "
                    "and run again";
         case WriteCheck::Damaged: return "the file is damaged: restore a copy and run again";
+        case WriteCheck::Failed:
+            return std::string(FailureCause(check.code)) + " (code " +
+                   std::to_string(check.code) + "): mend that and run again";
         case WriteCheck::Ready:
-        case WriteCheck::Skipped: return nullptr;
+        case WriteCheck::Skipped: return std::string();
     }
-    return nullptr;
+    return std::string();
 }

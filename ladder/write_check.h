@@ -2,6 +2,8 @@
 #ifndef LADDER_WRITE_CHECK_H
 #define LADDER_WRITE_CHECK_H
 
+#include <string>
+
 #include "db/velmodb.h"
 
 enum class WriteCheck {
@@ -10,6 +12,13 @@ enum class WriteCheck {
     InUse,     // another program holds a lock on the file
     ReadOnly,  // the file or its folder cannot be written
     Damaged,   // the engine's integrity check does not pass
+    Failed,    // the database failed otherwise (disk full, I/O error, ...)
+};
+
+// What the check found, with the library's result that decided it.
+struct WriteCheckResult {
+    WriteCheck state = WriteCheck::Ready;
+    int code = 0;
 };
 
 // Takes the file's write lock for the rest of the object's life, so that a
@@ -17,13 +26,15 @@ enum class WriteCheck {
 // its folder can be written (a probe table inside a transaction that is
 // rolled back) and runs the engine's quick integrity check. Leaves the file
 // as it was.
-WriteCheck CheckBeforeWriting(Database* database);
+WriteCheckResult CheckBeforeWriting(Database* database);
 
 // What a result of the library says about writing: Ready for 0, InUse,
-// ReadOnly or Damaged for those causes, Skipped for anything else.
-WriteCheck WriteCheckOf(int result);
+// ReadOnly or Damaged for those causes, Failed for any other failure of the
+// database, Skipped for a statement the engine refused for what it asks.
+WriteCheckResult WriteCheckOf(int result);
 
-// What to tell the user, ending with what to do; null for Ready and Skipped.
-const char* WriteCheckAdvice(WriteCheck check);
+// What to tell the user, ending with what to do; empty for Ready and
+// Skipped.
+std::string WriteCheckAdvice(const WriteCheckResult& check);
 
 #endif

@@ -10,6 +10,8 @@
 namespace {
 
 const char* const kStampFormat = "update verinfo set dbversion=%d;";
+// A version table without its row gets the row from the first stamp.
+const char* const kFirstStampFormat = "insert into verinfo(dbversion,productver) values(%d,'');";
 
 // Steps 120 and 119 land together: a stamp between them would either repeat
 // 120 or skip 119 on the next run.
@@ -37,7 +39,32 @@ int LowestStep(const StepUnit& unit) {
     return lowest;
 }
 
+// Once the first stamp has put the missing row in, the later ones update it.
+// A first stamp that was refused leaves no row to update: every later stamp
+// would change nothing, so none is sent.
+void NoteFirstStamp(LadderDatabase& database, int version) {
+    if (!database.versionRowMissing) return;
+    if (database.savedVersion == version)
+        database.versionRowMissing = false;
+    else if (database.stampRefused)
+        database.stampsHeld = true;
+}
+
 }  // namespace
+
+MainVersionRecord ReadMainVersionRecord(LadderDatabase& database) {
+    MainVersionRecord record;
+    Rows rows = LadderQuery(database, database.handle, "select dbversion,productver from verinfo;");
+    record.tableFound = static_cast<bool>(rows);
+    if (rows && !rows->IsEof()) {
+        record.hasRow = true;
+        record.version = rows->GetInt(0);
+        record.productVersion = ColumnText(rows.get(), 1);
+    }
+    database.storedVersion = record.version;
+    database.versionRowMissing = record.tableFound && !record.hasRow;
+    return record;
+}
 
 std::vector<const Step*> MainStepsInRunOrder() {
     std::vector<const Step*> steps;
@@ -54,17 +81,21 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
 
     MainLadderOutcome outcome;
     bool stampAllowed = true;
-    for (std::size_t i = 0; i < units.size(); ++i) {
+    for (std::size_t i = 0; i < units.size() && !database.stopped; ++i) {
         int next = i + 1 < units.size() ? LowestStep(units[i + 1]) : kMainTargetVersion;
-        RunStepUnit(run, database, units[i], kStampFormat, next, false, stampAllowed);
-        if (database.stopped) break;
+        RunStepUnit(run, database, units[i],
+                    database.versionRowMissing ? kFirstStampFormat : kStampFormat, next, false,
+                    stampAllowed);
+        NoteFirstStamp(database, next);
     }
 
     // A database newer than this release keeps its version.
     if (startVersion <= kMainTargetVersion) {
         // Work that did not land must not be stamped as done.
         bool saved = !database.stopped && !database.stampsHeld &&
-                     SendQuietly(database, FormatSql(kStampFormat, kMainTargetVersion)) == 0;
+                     SendQuietly(database, FormatSql(database.versionRowMissing ? kFirstStampFormat
+                                                                                : kStampFormat,
+                                                     kMainTargetVersion)) == 0;
         if (saved) {
             outcome.current = true;
             database.savedVersion = kMainTargetVersion;

@@ -2,12 +2,28 @@
 #ifndef MAINDB_LADDER_H
 #define MAINDB_LADDER_H
 
+#include <string>
 #include <vector>
 
 #include "ladder/run_state.h"
 #include "ladder/step.h"
 
 const int kMainTargetVersion = 187;
+
+// The version a main database without a version row starts from.
+const int kMainDefaultVersion = 11;
+
+// The version record of the main database as the run finds it.
+struct MainVersionRecord {
+    bool tableFound = false;  // the query gave a record set
+    bool hasRow = false;
+    int version = kMainDefaultVersion;
+    std::string productVersion;
+};
+
+// Reads `verinfo`; a database failure stops `database`. Also notes in
+// `database` the stored version and whether the row is missing.
+MainVersionRecord ReadMainVersionRecord(LadderDatabase& database);
 
 using PauseFn = void (*)(int milliseconds);
 

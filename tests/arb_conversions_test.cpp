@@ -235,22 +235,21 @@ std::string CombinationTables() {
     return StepStatement(32, 0) + StepStatement(32, 1) + StepStatement(32, 2);
 }
 
-TEST_F(ArbitrageConversions, Step32ConversionsSendTheTransactionWhenMainGivesNothing) {
+// A main database that cannot give its combinations leaves nothing to copy:
+// the first refused query ends the copy, is counted, and marks the step to be
+// undone and waited at; nothing more is asked of either file.
+TEST_F(ArbitrageConversions, Step32StopsAtTheFirstQueryTheMainDatabaseRefuses) {
     LadderRun& handles = Handles(false);
     CopyCombinationTables(handles);
     EXPECT_EQ(arbitrage_->executed, (std::vector<std::string>{kBegin, kCommit}));
+    EXPECT_TRUE(handles.arbitrage.sourceUnreadable);
+    EXPECT_EQ(handles.arbitrage.refusedInConversions, 1);
+    EXPECT_EQ(handles.arbitrage.firstRefusedInConversion, "select * from ArbitrageInstrumentInfo;");
     arbitrage_->executed.clear();
     ApplyCombinationSettingsToOrders(handles);
-    EXPECT_EQ(arbitrage_->executed,
-              (std::vector<std::string>{kBegin, kCreateOrderIndex, kDropOrderIndex, kCommit}));
-    EXPECT_EQ(main_->queried,
-              (std::vector<std::string>{
-                  "select * from ArbitrageInstrumentInfo;", "select * from TradeContract;",
-                  "select * from QuoteContract;",
-                  "select CombInstrumentIdentify,SendOrderType,MainLeg,reorder,slip,useslip,"
-                  "aboveslipmod,ensureaddtick,cmbsource,defaultinsert,fomula from "
-                  "ArbitrageInstrumentInfo;",
-                  "select Rate,pricetype,ordertype,tick,ParentId,LegIndex from TradeContract;"}));
+    EXPECT_EQ(arbitrage_->executed, (std::vector<std::string>{kBegin, kCreateOrderIndex,
+                                                              kDropOrderIndex, kCommit}));
+    EXPECT_EQ(main_->queried, (std::vector<std::string>{"select * from ArbitrageInstrumentInfo;"}));
 }
 
 TEST_F(ArbitrageConversions, CombinationCopyColumnForColumn) {

@@ -12,6 +12,7 @@
 
 #include "arbdb/ladder.h"
 #include "arbdb/steps.h"
+#include "data/combination_layouts.h"
 #include "support/recording_database.h"
 #include "support/test_support.h"
 
@@ -48,7 +49,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 // Runs the ladder on NewArbitrage.dat in `dir`, with velmodb.dat as the main
-// database when it exists (otherwise a main object that never opened).
+// database (a current one with no combinations when the test made none).
 struct LadderOutput {
     std::string out;
     std::vector<std::string> executed;
@@ -56,9 +57,8 @@ struct LadderOutput {
 
 LadderOutput RunLadder(const ScratchDir& dir) {
     Database* arbitrage = OpenDatabase(dir.File("NewArbitrage.dat"));
-    Database* main = CreateVelmoDB();
-    std::ifstream mainFile(dir.File("velmodb.dat"));
-    if (mainFile) main->Open(dir.File("velmodb.dat").c_str(), 1, 2);
+    if (!std::ifstream(dir.File("velmodb.dat"))) ExecSql(dir.File("velmodb.dat"), kCombinationTablesAt187);
+    Database* main = OpenDatabase(dir.File("velmodb.dat"));
     RecordingProxy proxy(arbitrage);
     CaptureStdout();
     LadderRun ladders = MakeRun(main, &proxy);

@@ -3,7 +3,7 @@
 // version records, texts longer than a statement buffer, quotes, NULLs,
 // bytes that are no GBK, numbers at the limits of their types. None of them
 // may crash or hang the tool: each run reports what the database rejected
-// and finishes with exit code 0.
+// and finishes with exit code 0, or 5 when a file does not open.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/combination_layouts.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
 
@@ -25,8 +26,8 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-void ExpectFinished(const ToolRun& run) {
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+void ExpectFinished(const ToolRun& run, int exitCode = 0) {
+    EXPECT_EQ(run.exitCode, exitCode) << run.err;
     EXPECT_TRUE(Contains(run.out, kFinished)) << run.out.substr(0, 300);
     EXPECT_TRUE(OnlyToolLines(run.err)) << run.err;
 }
@@ -60,9 +61,10 @@ struct FileCase {
     const char* name;
     void (*prepare)(const std::string& dir, const std::string& sample);
     void (*check)(const std::string& dir, const ToolRun& run);
-    // A file that opens but cannot be upgraded is refused before anything is
+    // 5: a file did not open, and the run went on without it. 3: a file
+    // that opens but cannot be upgraded is refused before anything is
     // written.
-    bool refused = false;
+    int exitCode = 0;
 };
 
 std::string Copy(const std::string& from, const std::string& to) {
@@ -96,7 +98,8 @@ const FileCase kFileCases[] = {
          EXPECT_EQ(run.out.substr(run.out.size() - kFinished.size()), kFinished);
          EXPECT_EQ(ReadFile(dir + "/velmodb.dat").substr(0, 20), "this is no database\n");
          EXPECT_EQ(std::filesystem::file_size(dir + "/NewArbitrage.dat"), 200u * 20u);
-     }},
+     },
+     5},
     {"header of a database, then noise",
      [](const std::string& dir, const std::string&) {
          std::string bytes("SQLite format 3\0", 16);
@@ -104,7 +107,8 @@ const FileCase kFileCases[] = {
          WriteBytes(dir + "/velmodb.dat", bytes);
          WriteBytes(dir + "/NewArbitrage.dat", bytes);
      },
-     [](const std::string&, const ToolRun&) {}},
+     [](const std::string&, const ToolRun&) {},
+     5},
     {"zero bytes and missing",
      [](const std::string& dir, const std::string&) { WriteBytes(dir + "/velmodb.dat", ""); },
      [](const std::string& dir, const ToolRun& run) {
@@ -121,7 +125,8 @@ const FileCase kFileCases[] = {
          Truncate(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 0.5);
          Truncate(Copy(sample + "/NewArbitrage.dat", dir + "/NewArbitrage.dat"), 0.5);
      },
-     [](const std::string&, const ToolRun&) {}},
+     [](const std::string&, const ToolRun&) {},
+     5},
     {"sample with scribbled pages",
      [](const std::string& dir, const std::string& sample) {
          Scribble(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 4096 + 100, 9000);
@@ -135,7 +140,7 @@ const FileCase kFileCases[] = {
          Scribble(copy, 4096 + 100, 9000);
          EXPECT_EQ(ReadFile(dir + "/velmodb.dat"), ReadFile(copy));
      },
-     true},
+     3},
     {"database without the terminal's tables",
      [](const std::string& dir, const std::string&) {
          for (const char* name : {"/velmodb.dat", "/NewArbitrage.dat"})
@@ -168,11 +173,11 @@ TEST(BadDatabaseFiles, NoneStopsTheRun) {
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(kFileCases[i].name);
-        if (kFileCases[i].refused) {
+        if (kFileCases[i].exitCode == 3) {
             EXPECT_EQ(runs[i].exitCode, 3) << runs[i].err;
             EXPECT_EQ(runs[i].out, "");
         } else {
-            ExpectFinished(runs[i]);
+            ExpectFinished(runs[i], kFileCases[i].exitCode);
         }
         kFileCases[i].check(jobs[i].dir, runs[i]);
     }
@@ -205,7 +210,8 @@ TEST(BadVersionRecords, TextNullAndOutOfRangeVersions) {
         ExecSql(dir + "/velmodb.dat", std::string("create table verinfo(dbversion integer, "
                                                   "productver text);"
                                                   "insert into verinfo values(") +
-                                          c.mainVersion + "," + c.product + ");");
+                                          c.mainVersion + "," + c.product + ");" +
+                                          kCombinationSourceTables);
         ExecSql(dir + "/NewArbitrage.dat",
                 std::string("create table verInfo(idx integer PRIMARY KEY,ver integer);"
                             "insert into verInfo values(0,") +
@@ -353,6 +359,9 @@ TEST(BadData, List117PositionsAtTheIntegerLimits) {
             "insert into LISTCOLUMNS values(NULL,117,'委托价格',0,0,'f',20,100,2147483646,1,0,0,"
             "0);"
             "insert into LISTCOLUMNS values(NULL,117,'last',0,0,'f',20,100,2147483647,1,0,0,0);");
+    ExecSql(dir.File("NewArbitrage.dat"),
+            "create table verInfo(idx integer PRIMARY KEY,ver integer);"
+            "insert into verInfo values(0,36);");
     ToolRun run = RunTool(dir.path(), {});
     ExpectFinished(run);
     EXPECT_EQ(QuerySql(dir.File("velmodb.dat"),

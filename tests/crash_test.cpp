@@ -546,8 +546,9 @@ TEST_F(Interrupted, AKillInsideAStepLeavesThatStepsVersion) {
 
 // The engine refuses a statement inside a step as on a full disk (result 13,
 // transaction rolled back): the run stops that database at the step, says so
-// on stderr naming the file, stamps nothing later, and the next run with
-// space ends equal to the uninterrupted upgrade.
+// on stderr naming the file, stamps nothing later, leaves the arbitrage file
+// untouched while the main ladder has not ended, and the next run with space
+// ends equal to the uninterrupted upgrade.
 TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
     struct Case {
         const char* text;
@@ -559,7 +560,7 @@ TEST_F(Interrupted, ADiskFullInsideAStepUndoesItAndTheNextRunFinishes) {
         // Step 145's conversion of the combinations.
         {"update ArbitrageInstrumentInfo set SendOrderType = 0 where CombInstrumentIdentify = "
          "100015;",
-         true, 145, "145", "32"},
+         true, 145, "145", "(no verInfo)"},
         // Step 32's copy of the combinations into the arbitrage database.
         {"insert into ArbitrageInstrumentInfo values(1000,", false, 32, "187", "32"},
     };
@@ -619,9 +620,9 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
         return "exec#" + std::to_string(span.last);
     };
     const std::vector<Case> cases = {
-        {"main-145", commitOf(true, 145), "145", "32"},
+        {"main-145", commitOf(true, 145), "145", "(no verInfo)"},
         {"arbitrage-23", commitOf(false, 23), "187", "23"},
-        {"every-commit", "exec~Commit Transaction;", "30", "0"},
+        {"every-commit", "exec~Commit Transaction;", "30", "(no verInfo)"},
     };
     std::vector<ToolJob> refused;
     for (const Case& c : cases) {

@@ -180,7 +180,7 @@ TEST(DatabaseInUse, CheckedObjectKeepsEveryOtherConnectionOutUntilClosed) {
     for (const char* name : {kMain, kArb}) {
         std::string file = dir->File(name);
         Database* tool = OpenDatabase(file);
-        ASSERT_EQ(CheckBeforeWriting(tool), WriteCheck::Ready) << name;
+        ASSERT_EQ(CheckBeforeWriting(tool).state, WriteCheck::Ready) << name;
 
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
@@ -306,7 +306,7 @@ TEST(DiskFull, StopsAtTheStepThatFailedAndTheNextRunFinishes) {
 TEST(MainDatabaseDidNotOpen, ArbitrageWaitsAtStep32AndTheNextRunFinishes) {
     std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
     ToolRun waiting = RunTool(dir->path(), {}, {"VELMODB_FAULTS=open=velmodb.dat"});
-    EXPECT_EQ(waiting.exitCode, 0) << waiting.err;
+    EXPECT_EQ(waiting.exitCode, 5) << waiting.err;
     EXPECT_EQ(ArbitrageVersion(dir->path()), "32");
     EXPECT_NE(waiting.err.find("NewArbitrage.dat: steps 32 to 35 wait for a run in which "
                                "velmodb.dat is current"),

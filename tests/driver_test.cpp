@@ -84,11 +84,12 @@ TEST(DriverRun, StampAtTargetAndNoneAboveIt) {
     ScratchDir dir;
     mkdir(dir.File("velmodb.dat").c_str(), 0755);
     mkdir(dir.File("NewArbitrage.dat").c_str(), 0755);
+    // Neither file opens: the run goes on and says so in its exit code.
     ToolRun at = RunTool(dir.path(), {"187"});
-    EXPECT_EQ(at.exitCode, 0);
+    EXPECT_EQ(at.exitCode, 5);
     EXPECT_EQ(at.out, kNotice + "Save db version fail.Execute Finished!");
     ToolRun above = RunTool(dir.path(), {"188"});
-    EXPECT_EQ(above.exitCode, 0);
+    EXPECT_EQ(above.exitCode, 5);
     EXPECT_EQ(above.out, kNotice + "Execute Finished!");
 }
 
@@ -97,6 +98,9 @@ TEST(DriverRun, StoredVersionLineRunsIntoTheNotice) {
     ExecSql(dir.File("velmodb.dat"),
             "create table verinfo(dbversion integer, productver text);"
             "insert into verinfo values(190,'X');");
+    ExecSql(dir.File("NewArbitrage.dat"),
+            "create table verInfo(idx integer PRIMARY KEY,ver integer);"
+            "insert into verInfo values(0,36);");
     ToolRun run = RunTool(dir.path(), {});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("dbversion: 190, product version: X" + kNotice, 0), 0u) << run.out;
@@ -112,16 +116,21 @@ TEST(DriverRun, NoVersionRecordMeansVersion11AndNoVersionLine) {
     mkdir(unopened.File("NewArbitrage.dat").c_str(), 0755);
     ToolRun stored = RunTool(unopened.path(), {});
     ToolRun given = RunTool(unopened.path(), {"11"});
-    EXPECT_EQ(stored.exitCode, 0);
+    EXPECT_EQ(stored.exitCode, 5);
     EXPECT_EQ(stored.out, given.out);
     EXPECT_EQ(stored.out.rfind(kNotice, 0), 0u);
 
     ScratchDir empty;
     ExecSql(empty.File("velmodb.dat"), "create table verinfo(dbversion integer, productver text);");
+    ExecSql(empty.File("NewArbitrage.dat"),
+            "create table verInfo(idx integer PRIMARY KEY,ver integer);"
+            "insert into verInfo values(0,36);");
     ToolRun run = RunTool(empty.path(), {"a", "b"});  // two arguments are ignored
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind(kNotice, 0), 0u) << run.out.substr(0, 80);
     EXPECT_NE(run.out.find("Execute Finished!"), std::string::npos);
+    // The first stamp put the missing row in, so the next run starts at 187.
+    EXPECT_EQ(QuerySql(empty.File("velmodb.dat"), "select * from verinfo;"), "187|");
 }
 
 TEST(DriverRun, MissingLibraryExitsOneWithAReason) {

@@ -28,10 +28,11 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The run survived: exit code 0, and the closing line printed. The arbitrage
-// ladder prints after it, so it need not be the very end.
-void ExpectFinished(const ToolRun& run) {
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+// The run survived: exit code 0 (5 when a database did not open), and the
+// closing line printed. The arbitrage ladder prints after it, so it need not
+// be the very end.
+void ExpectFinished(const ToolRun& run, int exitCode = 0) {
+    EXPECT_EQ(run.exitCode, exitCode) << run.err;
     EXPECT_TRUE(Contains(run.out, kFinished)) << run.out.substr(0, 400);
 }
 
@@ -59,7 +60,7 @@ std::string ListColumn(int listId, const std::string& name, int idx) {
 TEST(InjectedFailures, RunnerRowsAreReportedWithTheirMessageAndTheRunGoesOn) {
     ScratchDir dir;
     ExecSql(dir.File("velmodb.dat"),
-            MainVersion(175) +
+            MainVersion(175) + kCombinationSourceTables +
                 "create table CombInstrumentList(ID integer,ShowIndex integer);"
                 "create table INSTRUMENTGROUP(ID integer primary key,GROUPNAME,KEYCODE);");
     // Arbitrage version 1: arpos as step 0 made it.
@@ -118,7 +119,7 @@ TEST(InjectedFailures, MainDatabaseThatDoesNotOpen) {
             MainVersion(150) + "create table CombInstrumentList(ID,ShowIndex);");
     std::string before = ReadFile(dir.File("velmodb.dat"));
     ToolRun run = RunTool(dir.path(), {}, {Faults({"open=velmodb.dat"})});
-    ExpectFinished(run);
+    ExpectFinished(run, 5);
     // No version can be read, so every step runs from 11 and fails with its
     // message; the file itself is never touched.
     EXPECT_FALSE(Contains(run.out, "dbversion:"));
@@ -139,8 +140,9 @@ TEST(InjectedFailures, ArbitrageDatabaseThatDoesNotOpen) {
     ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(20));
     std::string before = ReadFile(dir.File("NewArbitrage.dat"));
     ToolRun run = RunTool(dir.path(), {}, {Faults({"open=NewArbitrage.dat"})});
-    // The arbitrage ladder is skipped without a word.
-    EXPECT_EQ(run.exitCode, 0);
+    // The arbitrage ladder is skipped without a word on stdout; the exit code
+    // says that a file did not open.
+    EXPECT_EQ(run.exitCode, 5);
     EXPECT_EQ(run.out, "dbversion: 187, product version: X软件正在操作,请勿关闭!\n" + kFinished);
     EXPECT_EQ(ReadFile(dir.File("NewArbitrage.dat")), before);
 }
@@ -152,6 +154,7 @@ TEST(InjectedFailures, List117SkipsTheRejectedShiftAndKeepsTheOthers) {
     for (const char* title : {"ColA", "ColB", "委托价格", "ColC", "ColD", "ColE"})
         setup += ListColumn(117, title, idx++);
     ExecSql(dir.File("velmodb.dat"), setup);
+    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(36));
     // Shifts go out in title order: ColC, ColD, ColE, then the CJK titles.
     ToolRun run = RunTool(dir.path(), {}, {Faults({"exec~and name='ColD';"})});
     ExpectFinished(run);
@@ -181,6 +184,7 @@ TEST(InjectedFailures, ArbitrageSettingsSkipRejectedRowsInEveryStage) {
                 "ensureaddtick,SendOrderType);"
                 "insert into arset values('S1','F1',11,1,1.5,1,1,1,5),"
                 "('S2','F2',12,1,2.5,1,1,1,6),('S3','F3',13,1,3.5,1,1,1,7);");
+    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(36));
     ToolRun run = RunTool(dir.path(), {},
                           {Faults({// stage 3, the second strategy
                                    "exec~where InstrumentName='S2';",
@@ -215,6 +219,7 @@ TEST(InjectedFailures, ColumnDefaultsOfStep145WhenTheirStatementsFail) {
                 kCombinationsRebuilt +
                 "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,InstrumentName,"
                 "PriceTick,defaultinsert) values(101,'S1',1,0);");
+    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(36));
     // The tick-count column's formatted statement is rejected: it is silent,
     // and because a batch row was met the fallback is not sent either. The
     // slip query fails, so the slip column falls back to its fixed default.
@@ -237,6 +242,7 @@ TEST(InjectedFailures, CombinationListKeepsTheEntriesAroundARejectedOne) {
             MainVersion(175) +
                 "create table CombInstrumentList(ID integer,ShowIndex integer);"
                 "insert into CombInstrumentList values(7,0),(9,1),(11,2);");
+    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(36));
     ToolRun run =
         RunTool(dir.path(), {}, {Faults({"exec~insert into CombInstrumentList values(0,9,1);"})});
     ExpectFinished(run);
@@ -250,7 +256,7 @@ TEST(InjectedFailures, CombinationListKeepsTheEntriesAroundARejectedOne) {
 
 TEST(InjectedFailures, ArbitrageOrderConversionsKeepTheRowsAroundARejectedOne) {
     ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"), MainVersion(187));
+    ExecSql(dir.File("velmodb.dat"), MainVersion(187) + kCombinationTablesAt187);
     ExecSql(dir.File("NewArbitrage.dat"),
             ArbitrageVersion(23) +
                 "create table ArOrder(ArId integer,id integer,Offset,LegNum,ValidDate,"
@@ -339,7 +345,7 @@ TEST(InjectedFailures, CombinationCopyAndOrderSettingsKeepTheRowsAroundARejected
 // neither the steps nor the conversions depend on the bracket.
 TEST(InjectedFailures, RejectedTransactionStatementsLoseNoRow) {
     ScratchDir dir;
-    std::string setup = MainVersion(92) + kListColumns;
+    std::string setup = MainVersion(92) + kListColumns + kCombinationTablesAt141;
     int idx = 0;
     for (const char* title : {"ColA", "委托价格", "ColB"}) setup += ListColumn(117, title, idx++);
     setup +=

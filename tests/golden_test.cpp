@@ -60,7 +60,8 @@ TEST(GoldenRecords, OutputOnDatabasesThatFailInKnownWays) {
     }
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
-        EXPECT_EQ(runs[i].exitCode, 0) << cases[i].golden << ": " << runs[i].err;
+        // The main database did not open: the run says so in its exit code.
+        EXPECT_EQ(runs[i].exitCode, 5) << cases[i].golden << ": " << runs[i].err;
         ExpectSameBytes(cases[i].golden, runs[i].out);
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "data/combination_layouts.h"
 #include "support/test_support.h"
 
 namespace {
@@ -110,7 +111,8 @@ TEST(StandInTrace, OneEscapedLinePerStatement) {
     ScratchDir dir;
     ExecSql(dir.File("velmodb.dat"),
             "create table verinfo(dbversion integer, productver text);"
-            "insert into verinfo values(190,'X');");
+            "insert into verinfo values(190,'X');" +
+                std::string(kCombinationSourceTables));
     std::string trace = dir.File("trace.txt");
     ToolRun run = RunTool(dir.path(), {}, {"VELMODB_TRACE=" + trace});
     ASSERT_EQ(run.exitCode, 0);

@@ -67,4 +67,30 @@ inline constexpr char kCombinationsOfArbitrageStep32[] =
     "0.5, SingleLegMod integer default 0, SingleLegModSummary integer default 0, VisibleType "
     "integer default 1);";
 
+// The three combination tables of a main database at version 187, empty: the
+// source of arbitrage step 32 when there is nothing to copy.
+inline const std::string kCombinationTablesAt187 =
+    std::string(kCombinationsOfArbitrageStep32) +
+    "create table TradeContract(ID INTEGER NOT NULL,ParentId,LegIndex,Rate,Direct,Priority,"
+    "ordertype,pricetype,offset,hedge,tick);"
+    "create table QuoteContract(ID INTEGER NOT NULL,ParentId,LegIndex,Rate,Direct);";
+
+// Only the columns that arbitrage step 32 reads from a main database past
+// step 145, for tests whose point is not the combinations: the main steps
+// after 145 only add columns, none of which these tables already hold.
+inline constexpr char kCombinationSourceTables[] =
+    "create table ArbitrageInstrumentInfo(CombInstrumentIdentify INTEGER NOT NULL PRIMARY KEY,"
+    "SendOrderType,MainLeg,reorder,slip,useslip,aboveslipmod,ensureaddtick,cmbsource,"
+    "defaultinsert,fomula);"
+    "create table TradeContract(ID INTEGER NOT NULL,ParentId,LegIndex,Rate,ordertype,pricetype,"
+    "tick);"
+    "create table QuoteContract(ID INTEGER NOT NULL,ParentId,LegIndex,Rate,Direct);";
+
+// The combination tables of a main database before step 143, empty, for
+// tests that run the main ladder from below it.
+inline const std::string kCombinationTablesAt141 =
+    kCombinationsAt141 +
+    "create table TradeContract(ID INTEGER NOT NULL,ParentId,LegIndex,Rate,Direct,Priority);"
+    "create table QuoteContract(ID INTEGER NOT NULL,ParentId,LegIndex,Rate,Direct);";
+
 #endif
