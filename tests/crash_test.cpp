@@ -644,3 +644,108 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk at a statement the tool sends on its own (savepoint, release,
+// stamp, commit, the temporary index and its drop, the check's probe), at
+// the first and at a middle occurrence of each kind, found in the trace of
+// the uninterrupted run: the run stops that ladder cleanly with exit 4 (3
+// while nothing has been written), names the cause, sends nothing to the
+// arbitrage file once the main ladder has stopped, and one plain run ends
+// equal to the uninterrupted upgrade.
+TEST_F(Interrupted, AFullDiskAtAQuietStatementStopsCleanlyAndTheNextRunFinishes) {
+    struct Kind {
+        const char* name;
+        const char* start;  // of the statement's text
+    };
+    const Kind kinds[] = {
+        {"probe", "create table dbupgrade_"},
+        {"savepoint", "SAVEPOINT dbupgrade_step;"},
+        {"release", "RELEASE dbupgrade_step;"},
+        {"main stamp", "update verinfo set dbversion="},
+        {"arbitrage stamp", "update verInfo set ver="},
+        {"commit", "Commit Transaction;"},
+        {"temporary index", "create index dbupgrade_"},
+        {"its drop", "drop index if exists dbupgrade_"},
+    };
+    long firstBegin = 0;
+    for (long n = 1; n <= static_cast<long>(Run().size()) && !firstBegin; ++n)
+        if (Run()[n - 1].text == "Begin Transaction;") firstBegin = n;
+
+    struct Point {
+        std::string label;
+        long n;
+    };
+    std::vector<Point> points;
+    for (const Kind& kind : kinds) {
+        std::vector<long> found;
+        for (long n = 1; n <= static_cast<long>(Run().size()); ++n)
+            if (Run()[n - 1].text.rfind(kind.start, 0) == 0) found.push_back(n);
+        ASSERT_FALSE(found.empty()) << kind.name;
+        points.push_back({std::string(kind.name) + " first", found.front()});
+        if (found.size() > 2)
+            points.push_back({std::string(kind.name) + " middle", found[found.size() / 2]});
+        if (found.size() > 1)
+            points.push_back({std::string(kind.name) + " last", found.back()});
+    }
+    std::vector<ToolJob> jobs;
+    for (const Point& p : points) {
+        std::string dir = Fresh("quiet-" + std::to_string(p.n));
+        jobs.push_back({dir, {}, {"VELMODB_FAULTS=full#" + std::to_string(p.n),
+                                  "VELMODB_TRACE=" + dir + "/trace"}});
+    }
+    std::vector<ToolRun> runs = RunToolsTogether(jobs);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        SCOPED_TRACE(p.label + ": " + Describe(p.n));
+        const ToolRun& run = runs[i];
+        EXPECT_EQ(run.exitCode, p.n < firstBegin ? 3 : kDatabaseFailed) << run.err;
+        EXPECT_NE(run.err.find("the disk is full"), std::string::npos) << run.err;
+        EXPECT_TRUE(OnlyToolLines(run.err)) << run.err;
+        // Once the main ladder stopped, the arbitrage file hears nothing more.
+        const Executed& faulted = Run()[p.n - 1];
+        bool mainStopped = faulted.main && faulted.mainVersion != "187";
+        if (mainStopped) {
+            std::istringstream lines(ReadFile(jobs[i].dir + "/trace"));
+            long executes = 0;
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("\tE\t") == std::string::npos) continue;
+                if (++executes > p.n) {
+                    EXPECT_EQ(line.rfind(kArbitrageFile, 0), std::string::npos) << line;
+                }
+            }
+        }
+        std::filesystem::remove(jobs[i].dir + "/trace");
+    }
+    RunAgainAndExpectEqual(jobs);
+}
+
+// Step 32 cannot read the combinations of a current main database: it is
+// undone as a whole, the arbitrage file stays at 32 with nothing copied, the
+// run says so, and the next run copies everything.
+TEST_F(Interrupted, ARefusedCombinationQueryLeavesStep32ToTheNextRun) {
+    const char* const queries[] = {
+        "query~select * from ArbitrageInstrumentInfo;",
+        "query~select Rate,pricetype,ordertype,tick,ParentId,LegIndex from TradeContract;",
+    };
+    std::vector<ToolJob> jobs;
+    for (const char* query : queries)
+        jobs.push_back({Fresh("source-" + std::to_string(jobs.size())), {},
+                        {std::string("VELMODB_FAULTS=") + query}});
+    std::vector<ToolRun> runs = RunToolsTogether(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(queries[i]);
+        EXPECT_EQ(runs[i].exitCode, kDatabaseFailed) << runs[i].err;
+        EXPECT_NE(runs[i].err.find("steps 32 to 35 wait"), std::string::npos) << runs[i].err;
+        EXPECT_NE(runs[i].err.find("waits at step 32"), std::string::npos) << runs[i].err;
+        ExpectSoundAt(jobs[i].dir, "187", "32");
+        EXPECT_EQ(QuerySql(jobs[i].dir + "/" + kArbitrageFile,
+                           "select count(*) from sqlite_master where name in "
+                           "('ArbitrageInstrumentInfo','TradeContract','QuoteContract');"),
+                  "0");
+    }
+    RunAgainAndExpectEqual(jobs);
+}
+
+}  // namespace
