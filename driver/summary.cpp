@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ladder/result_codes.h"
+#include "ladder/sql_text.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -16,23 +17,11 @@ namespace {
 
 using namespace result_code;
 
-// Where a GBK text may be cut at most `limit` bytes in: never between the
-// two bytes of a character (a lead byte is 0x81 to 0xFE).
-std::size_t GbkCut(const std::string& text, std::size_t limit) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t width = static_cast<unsigned char>(text[at]) >= 0x81 ? 2 : 1;
-        if (at + width > limit) break;
-        at += width;
-    }
-    return at < text.size() ? at : text.size();
-}
-
 std::string Quoted(const std::string& statement) {
     // Long statements are cut for the summary only; they are sent whole.
     const std::size_t kShown = 160;
     if (statement.size() <= kShown) return "\"" + statement + "\"";
-    return "\"" + statement.substr(0, GbkCut(statement, kShown)) + "...\"";
+    return "\"" + statement.substr(0, GbkPrefixLength(statement, kShown)) + "...\"";
 }
 
 std::string Counted(int count, const char* one, const char* many) {
@@ -40,9 +29,9 @@ std::string Counted(int count, const char* one, const char* many) {
 }
 
 std::string RefusedCounts(const LadderDatabase& database) {
-    std::string text = Counted(database.stepsRun, "step run", "steps run") + ", " +
-                       Counted(database.refusedStatements, "statement refused",
-                               "statements refused");
+    std::string text =
+        Counted(database.stepsRun, "step run", "steps run") + ", " +
+        Counted(database.refusedStatements, "statement refused", "statements refused");
     if (database.refusedInConversions > 0)
         text += " (" + std::to_string(database.refusedInConversions) +
                 " of them inside data conversions, the first " +

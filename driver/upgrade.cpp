@@ -171,7 +171,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         arbitrageForMainLadder->Close();
         arbitrageForMainLadder = nullptr;
         FileOpening reopened;
-        if (arbitrageObject) reopened = OpenDatabaseFile(arbitrageObject, kArbitrageDatabaseFile, false);
+        if (arbitrageObject)
+            reopened = OpenDatabaseFile(arbitrageObject, kArbitrageDatabaseFile, false);
         std::string advice;
         if (!arbitrageObject) {
             arbitrageSummary.notRunReason = "the database library handed out no object for it";

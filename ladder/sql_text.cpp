@@ -43,3 +43,14 @@ int FirstByteCode(const char* text) {
     if (!text) return 0;
     return static_cast<int>(static_cast<signed char>(text[0]));
 }
+
+std::size_t GbkPrefixLength(const std::string& text, std::size_t limit) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        unsigned char byte = static_cast<unsigned char>(text[at]);
+        std::size_t width = byte >= 0x81 && byte <= 0xFE ? 2 : 1;
+        if (at + width > limit) break;
+        at += width;
+    }
+    return at < text.size() ? at : text.size();
+}

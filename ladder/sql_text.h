@@ -2,6 +2,7 @@
 #ifndef LADDER_SQL_TEXT_H
 #define LADDER_SQL_TEXT_H
 
+#include <cstddef>
 #include <string>
 
 #include "db/velmodb.h"
@@ -24,5 +25,10 @@ std::string ColumnText(RecordSet* rows, int column);
 // Code of a flag kept as a single character: the first byte of the text as a
 // signed 8-bit number widened to int; an empty or missing text gives 0.
 int FirstByteCode(const char* text);
+
+// The longest start of a GBK text that is at most `limit` bytes and ends on
+// a character boundary: a lead byte (0x81 to 0xFE) and the byte after it
+// stay together.
+std::size_t GbkPrefixLength(const std::string& text, std::size_t limit);
 
 #endif

@@ -27,8 +27,7 @@ WriteCheckResult WriteCheckOf(int result) {
         case kCannotOpen: check.state = WriteCheck::ReadOnly; break;
         case kDamaged:
         case kNotADatabase: check.state = WriteCheck::Damaged; break;
-        default:
-            check.state = IsDatabaseFailure(result) ? WriteCheck::Failed : WriteCheck::Skipped;
+        default: check.state = IsDatabaseFailure(result) ? WriteCheck::Failed : WriteCheck::Skipped;
     }
     return check;
 }
@@ -66,8 +65,8 @@ std::string WriteCheckAdvice(const WriteCheckResult& check) {
                    "and run again";
         case WriteCheck::Damaged: return "the file is damaged: restore a copy and run again";
         case WriteCheck::Failed:
-            return std::string(FailureCause(check.code)) + " (code " +
-                   std::to_string(check.code) + "): mend that and run again";
+            return std::string(FailureCause(check.code)) + " (code " + std::to_string(check.code) +
+                   "): mend that and run again";
         case WriteCheck::Ready:
         case WriteCheck::Skipped: return std::string();
     }

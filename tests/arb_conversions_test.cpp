@@ -247,8 +247,8 @@ TEST_F(ArbitrageConversions, Step32StopsAtTheFirstQueryTheMainDatabaseRefuses) {
     EXPECT_EQ(handles.arbitrage.firstRefusedInConversion, "select * from ArbitrageInstrumentInfo;");
     arbitrage_->executed.clear();
     ApplyCombinationSettingsToOrders(handles);
-    EXPECT_EQ(arbitrage_->executed, (std::vector<std::string>{kBegin, kCreateOrderIndex,
-                                                              kDropOrderIndex, kCommit}));
+    EXPECT_EQ(arbitrage_->executed,
+              (std::vector<std::string>{kBegin, kCreateOrderIndex, kDropOrderIndex, kCommit}));
     EXPECT_EQ(main_->queried, (std::vector<std::string>{"select * from ArbitrageInstrumentInfo;"}));
 }
 

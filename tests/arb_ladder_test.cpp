@@ -57,7 +57,8 @@ struct LadderOutput {
 
 LadderOutput RunLadder(const ScratchDir& dir) {
     Database* arbitrage = OpenDatabase(dir.File("NewArbitrage.dat"));
-    if (!std::ifstream(dir.File("velmodb.dat"))) ExecSql(dir.File("velmodb.dat"), kCombinationTablesAt187);
+    if (!std::ifstream(dir.File("velmodb.dat")))
+        ExecSql(dir.File("velmodb.dat"), kCombinationTablesAt187);
     Database* main = OpenDatabase(dir.File("velmodb.dat"));
     RecordingProxy proxy(arbitrage);
     CaptureStdout();

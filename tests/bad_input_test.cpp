@@ -107,8 +107,7 @@ const FileCase kFileCases[] = {
          WriteBytes(dir + "/velmodb.dat", bytes);
          WriteBytes(dir + "/NewArbitrage.dat", bytes);
      },
-     [](const std::string&, const ToolRun&) {},
-     5},
+     [](const std::string&, const ToolRun&) {}, 5},
     {"zero bytes and missing",
      [](const std::string& dir, const std::string&) { WriteBytes(dir + "/velmodb.dat", ""); },
      [](const std::string& dir, const ToolRun& run) {
@@ -125,8 +124,7 @@ const FileCase kFileCases[] = {
          Truncate(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 0.5);
          Truncate(Copy(sample + "/NewArbitrage.dat", dir + "/NewArbitrage.dat"), 0.5);
      },
-     [](const std::string&, const ToolRun&) {},
-     5},
+     [](const std::string&, const ToolRun&) {}, 5},
     {"sample with scribbled pages",
      [](const std::string& dir, const std::string& sample) {
          Scribble(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 4096 + 100, 9000);

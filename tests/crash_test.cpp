@@ -686,14 +686,15 @@ TEST_F(Interrupted, AFullDiskAtAQuietStatementStopsCleanlyAndTheNextRunFinishes)
         points.push_back({std::string(kind.name) + " first", found.front()});
         if (found.size() > 2)
             points.push_back({std::string(kind.name) + " middle", found[found.size() / 2]});
-        if (found.size() > 1)
-            points.push_back({std::string(kind.name) + " last", found.back()});
+        if (found.size() > 1) points.push_back({std::string(kind.name) + " last", found.back()});
     }
     std::vector<ToolJob> jobs;
     for (const Point& p : points) {
         std::string dir = Fresh("quiet-" + std::to_string(p.n));
-        jobs.push_back({dir, {}, {"VELMODB_FAULTS=full#" + std::to_string(p.n),
-                                  "VELMODB_TRACE=" + dir + "/trace"}});
+        jobs.push_back(
+            {dir,
+             {},
+             {"VELMODB_FAULTS=full#" + std::to_string(p.n), "VELMODB_TRACE=" + dir + "/trace"}});
     }
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -731,7 +732,8 @@ TEST_F(Interrupted, ARefusedCombinationQueryLeavesStep32ToTheNextRun) {
     };
     std::vector<ToolJob> jobs;
     for (const char* query : queries)
-        jobs.push_back({Fresh("source-" + std::to_string(jobs.size())), {},
+        jobs.push_back({Fresh("source-" + std::to_string(jobs.size())),
+                        {},
                         {std::string("VELMODB_FAULTS=") + query}});
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -746,6 +748,34 @@ TEST_F(Interrupted, ARefusedCombinationQueryLeavesStep32ToTheNextRun) {
                   "0");
     }
     RunAgainAndExpectEqual(jobs);
+}
+
+}  // namespace
+
+namespace {
+
+// A savepoint or a release that the engine refuses for what it asks leaves
+// the step unguarded, so its stamp is not written; the commit still lands
+// the step, and the next step's stamp covers it: the run ends as an
+// uninterrupted one, with nothing repeated.
+TEST_F(Interrupted, ARefusedSavepointOrReleaseLeavesTheStepToTheNextStamp) {
+    std::vector<ToolJob> jobs;
+    for (const char* text : {"SAVEPOINT dbupgrade_step;", "RELEASE dbupgrade_step;"}) {
+        std::vector<long> found;
+        for (long n = 1; n <= static_cast<long>(Run().size()); ++n)
+            if (Run()[n - 1].text == text) found.push_back(n);
+        ASSERT_GT(found.size(), 2u) << text;
+        for (long n : {found.front(), found[found.size() / 2]})
+            jobs.push_back({Fresh("unguarded-" + std::to_string(n)),
+                            {},
+                            {"VELMODB_FAULTS=exec#" + std::to_string(n)}});
+    }
+    std::vector<ToolRun> runs = RunToolsTogether(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(jobs[i].env.front());
+        EXPECT_EQ(runs[i].exitCode, 0) << runs[i].err;
+        ExpectEqualToReference(jobs[i].dir);
+    }
 }
 
 }  // namespace

@@ -79,6 +79,30 @@ TEST(StatementText, FirstByteCodeIsASignedByte) {
     EXPECT_EQ(FirstByteCode("\xB0\xA1"), -80);
 }
 
+// A quoted statement is cut for the summary on a character boundary, so
+// that its last character never loses its second byte.
+TEST(StatementText, GbkTextIsCutBetweenCharacters) {
+    const std::string twoCharacters = "\xCE\xAF\xCD\xD0";  // 委托
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::size_t length;
+    } cases[] = {
+        {"abc", 2, 2},
+        {"abc", 10, 3},
+        {twoCharacters, 3, 2},
+        {twoCharacters, 4, 4},
+        {"a" + twoCharacters, 2, 1},
+        {"a" + twoCharacters, 3, 3},
+        {"\x80" + twoCharacters, 2, 1},  // 0x80 and 0xFF stand alone
+        {"\xFF\xFF", 1, 1},
+        {"\xCE", 5, 1},  // a lone lead byte at the end
+        {"", 4, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GbkPrefixLength(c.text, c.limit), c.length) << c.text << " / " << c.limit;
+}
+
 TEST(StepOrder, AllStepsOnceWith120Before119AndNo128) {
     std::vector<int> numbers;
     for (const Step* step : MainStepsInRunOrder()) numbers.push_back(step->number);

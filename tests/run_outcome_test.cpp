@@ -1,6 +1,8 @@
-// What happens to the arbitrage file between the two ladders, and what the
-// exit code says about it: once the main ladder may have changed a file, no
-// trouble with the arbitrage file may report that nothing was changed.
+// What a run leaves and says when something goes wrong around the steps
+// themselves: the hand-over of the arbitrage file between the two ladders
+// (once the main ladder may have changed a file, no trouble with the
+// arbitrage file may report that nothing was changed), the version record,
+// and where the summary says the next run resumes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -29,13 +31,21 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The default sample pair and, once, its uninterrupted upgrade.
+// The default sample pair, made once.
+const std::string& SampleDir() {
+    static ScratchDir dir;
+    static bool made = false;
+    if (!made) MakeSamplePair(dir.path(), "");
+    made = true;
+    return dir.path();
+}
+
+// Its uninterrupted upgrade, made once.
 struct Reference {
-    ScratchDir sample, upgraded;
+    ScratchDir upgraded;
     Content main, arbitrage;
     Reference() {
-        MakeSamplePair(sample.path(), "");
-        CopyPair(sample.path(), upgraded.path());
+        CopyPair(SampleDir(), upgraded.path());
         ToolRun run = RunTool(upgraded.path(), {});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         main = ContentOf(upgraded.File(kMain));
@@ -59,9 +69,9 @@ int factoryCalls = 0;
 // of them would.
 Database* TwoObjectsOnly() { return ++factoryCalls <= 2 ? CreateVelmoDB() : nullptr; }
 
-TEST(HandOver, NoThirdObjectAfterTheMainLadderIsAFailureTheNextRunRepairs) {
+TEST(RunOutcome, NoThirdObjectAfterTheMainLadderIsAFailureTheNextRunRepairs) {
     ScratchDir dir;
-    CopyPair(TheReference().sample.path(), dir.path());
+    CopyPair(SampleDir(), dir.path());
     std::string here = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     CaptureStdout();
@@ -89,7 +99,7 @@ TEST(HandOver, NoThirdObjectAfterTheMainLadderIsAFailureTheNextRunRepairs) {
 // other program lets go a plain run ends as an uninterrupted upgrade. (A
 // refusal of the fresh object's check is forced in the crash test, by a full
 // disk at its probe.)
-TEST(HandOver, AProgramThatTakesTheArbitrageFileDuringThePause) {
+TEST(RunOutcome, AProgramThatTakesTheArbitrageFileDuringThePause) {
     struct Case {
         const char* label;
         const char* take;  // what the other program runs
@@ -101,7 +111,7 @@ TEST(HandOver, AProgramThatTakesTheArbitrageFileDuringThePause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchDir dir;
-        CopyPair(TheReference().sample.path(), dir.path());
+        CopyPair(SampleDir(), dir.path());
         pid_t other = fork();
         if (other == 0) {
             // Waits for the main ladder's closing line, then asks for the
@@ -138,9 +148,9 @@ TEST(HandOver, AProgramThatTakesTheArbitrageFileDuringThePause) {
 // A version table without its row: the first stamp of the run puts the row
 // in, so the next plain run starts where this one ended instead of repeating
 // every step from 11.
-TEST(HandOver, AVersionTableWithoutItsRowGetsItFromTheFirstStamp) {
+TEST(RunOutcome, AVersionTableWithoutItsRowGetsItFromTheFirstStamp) {
     ScratchDir dir;
-    CopyPair(TheReference().sample.path(), dir.path());
+    CopyPair(SampleDir(), dir.path());
     ExecSql(dir.File(kMain), "delete from verinfo;");
     ToolRun run = RunTool(dir.path(), {"30"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -156,6 +166,20 @@ TEST(HandOver, AVersionTableWithoutItsRowGetsItFromTheFirstStamp) {
     expected.erase("verinfo");
     ExpectSameContent(main, expected, kMain);
     ExpectSameContent(ContentOf(dir.File(kArbitrage)), TheReference().arbitrage, kArbitrage);
+}
+
+// A run given a starting version that stamped nothing resumes where the
+// file says, not at the argument.
+TEST(RunOutcome, TheSummaryNamesTheStoredVersionAsTheResumePoint) {
+    ScratchDir dir;
+    CopyPair(SampleDir(), dir.path());
+    ToolRun run =
+        RunTool(dir.path(), {"150"}, {"VELMODB_FAULTS=full~update verinfo set dbversion=151;"});
+    EXPECT_EQ(run.exitCode, kExitDatabaseFailed) << run.err;
+    EXPECT_TRUE(Contains(run.err, "velmodb.dat: version 150 -> 30,")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "the next run resumes at step 30")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "stopped at step 150: the disk is full")) << run.err;
+    EXPECT_EQ(QuerySql(dir.File(kMain), "select dbversion from verinfo;"), "30");
 }
 
 }  // namespace
