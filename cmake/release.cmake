@@ -31,5 +31,9 @@ set(CPACK_PACKAGE_FILE_NAME ${DBUPGRADE_PACKAGE_NAME})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Upgrades the trading terminal's two local databases")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
-set(CPACK_SOURCE_GENERATOR "")
+# `--target package_source`: the sources alone, without the build folders
+# (which hold a wine prefix) or git's data; a build from it names no commit.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME dbupgrade-${PROJECT_VERSION}-source)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git" "/build[^/]*/" "/scratch/" "__pycache__")
 include(CPack)
