@@ -13,6 +13,7 @@
 #include "arbdb/ladder.h"
 #include "db/library.h"
 #include "driver/summary.h"
+#include "driver/version.h"
 #include "ladder/result_codes.h"
 #include "ladder/runner.h"
 #include "ladder/write_check.h"
@@ -235,6 +236,7 @@ void PrintUsage() {
     std::printf(
         "usage: dbupgrade [VERSION]\n"
         "       dbupgrade --help | -h | /?\n"
+        "       dbupgrade --version | /version   (prints the tool's version)\n"
         "\n"
         "Upgrades the terminal's two databases in place to the current release:\n"
         "velmodb.dat (main database) to version 187 and NewArbitrage.dat\n"
@@ -272,6 +274,11 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
         std::string argument = argv[1];
         if (argument == "--help" || argument == "-h" || argument == "/?") {
             PrintUsage();
+            std::fflush(stdout);
+            return kExitOk;
+        }
+        if (argument == "--version" || argument == "/version") {
+            std::printf("%s\n", ToolVersion());
             std::fflush(stdout);
             return kExitOk;
         }

@@ -21,8 +21,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
 // The usage text that --help, -h and /? print on standard output.
 void PrintUsage();
 
-// The entry point's work: argument check (a help request prints the usage and
-// touches nothing), library load, RunUpgrade.
+// The entry point's work: argument check (a help or version request prints
+// its text and touches nothing), library load, RunUpgrade.
 int UpgradeMain(int argc, char** argv, PauseFn pause);
 
 #endif

@@ -8,7 +8,12 @@
 #   - a sample database pair upgraded in a scratch directory (without an
 #     argument, and from version 0): same exit code, same stdout, and the same
 #     final content of both databases (sqlite3 .dump);
-#   - no velmodb.dll beside the tool: exit code 1.
+#   - no velmodb.dll beside the tool: exit code 1;
+#   - the release zip (target package): exactly dbupgrade.exe, velmodb.dll and
+#     README.txt (CR LF line ends) in one folder named after the project
+#     version; unpacked into a fresh folder, the tool there names that
+#     version and upgrades a sample pair copied beside it as the Linux build
+#     does, leaving dbupgrade.log.
 # Exits nonzero on any difference, with a short diff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +22,9 @@ root="$PWD"
 # skips on it when the Windows part is explicitly left out.
 missing_tools=77
 jobs=$(nproc 2>/dev/null || echo 2)
+# The project version, set once in CMakeLists.txt; the zip is named after it.
+version=$(sed -n 's/^project(dbupgrade VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package="dbupgrade-$version-win32"
 win="$root/build-win"
 ref="$root/build-winref"
 
@@ -35,7 +43,8 @@ if [ ! -f "$win/CMakeCache.txt" ]; then
 fi
 cmake -S . -B "$win" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DDBUPGRADE_TESTS=OFF \
   -DDBUPGRADE_SQLITE_DIR="$win/sqlite-amalgamation" >/dev/null
-cmake --build "$win" -j"$jobs" --target dbupgrade velmodb >/dev/null
+rm -f "$win"/dbupgrade-*-win32.zip
+cmake --build "$win" -j"$jobs" --target package >/dev/null
 
 echo "-- Linux reference build (build-winref)"
 cmake -S . -B "$ref" -DCMAKE_BUILD_TYPE=Release -DDBUPGRADE_TESTS=OFF >/dev/null
@@ -120,6 +129,20 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 to_lf() { perl -pe 's/\r\n/\n/g' "$1"; }
+# same_content NAME LINUX_DIR WINE_DIR: both databases dump the same.
+same_content() {
+  local name="$1" same=0
+  for db in velmodb.dat NewArbitrage.dat; do
+    sqlite3 "$2/$db" .dump >"$scratch/$name.linux.$db.sql"
+    sqlite3 "$3/$db" .dump >"$scratch/$name.wine.$db.sql"
+    if ! cmp -s "$scratch/$name.linux.$db.sql" "$scratch/$name.wine.$db.sql"; then
+      fail "$name: $db content differs (< Linux, > wine)"
+      show_diff "$scratch/$name.linux.$db.sql" "$scratch/$name.wine.$db.sql"
+      same=1
+    fi
+  done
+  return "$same"
+}
 show_diff() {
   diff "$1" "$2" | head -20 | iconv -f GBK -t UTF-8 -c || true
 }
@@ -198,20 +221,74 @@ for args in "" "0"; do
   done
   # shellcheck disable=SC2086
   run_both "$name" $args || continue
-  same=1
-  for db in velmodb.dat NewArbitrage.dat; do
-    sqlite3 "$scratch/$name/linux/$db" .dump >"$scratch/$name/linux.$db.sql"
-    sqlite3 "$scratch/$name/wine/$db" .dump >"$scratch/$name/wine.$db.sql"
-    if ! cmp -s "$scratch/$name/linux.$db.sql" "$scratch/$name/wine.$db.sql"; then
-      fail "$name: $db content differs (< Linux, > wine)"
-      show_diff "$scratch/$name/linux.$db.sql" "$scratch/$name/wine.$db.sql"
-      same=0
-    fi
-  done
-  if [ "$same" = 1 ]; then
-    pass "$name: same output ($(wc -l <"$scratch/$name/linux.out") lines) and same content of both databases ($(cat "$scratch/$name"/linux.*.sql | wc -l) dump lines)"
+  if same_content "$name" "$scratch/$name/linux" "$scratch/$name/wine"; then
+    pass "$name: same output ($(wc -l <"$scratch/$name/linux.out") lines) and same content of both databases ($(cat "$scratch/$name".linux.*.sql | wc -l) dump lines)"
   fi
 done
+
+echo "-- release zip, unpacked into a fresh folder"
+zip="$win/$package.zip"
+release="$scratch/release"
+folder="$release/$package"
+if [ ! -f "$zip" ]; then
+  fail "no $package.zip in build-win (there: $(cd "$win" && echo *.zip))"
+else
+  mkdir -p "$release"
+  (cd "$release" && cmake -E tar xf "$zip")
+  listed=$(cd "$release" && find . -mindepth 1 | sort | tr '\n' ' ')
+  expected="./$package ./$package/README.txt ./$package/dbupgrade.exe ./$package/velmodb.dll "
+  if [ "$listed" = "$expected" ]; then
+    pass "$package.zip holds $package/ with dbupgrade.exe, velmodb.dll and README.txt only"
+  else
+    fail "$package.zip holds: $listed"
+  fi
+  # Every line ends in CR LF; plain ASCII, or UTF-8 behind a byte-order mark.
+  if [ -f "$folder/README.txt" ] && perl -0777 -ne '
+      exit 1 if /(?<!\r)\n|\r(?!\n)/ || !/\r\n\z/;
+      exit 0 unless /[^\x00-\x7f]/;
+      exit(/\A\xEF\xBB\xBF/ && utf8::decode($_) ? 0 : 1)' "$folder/README.txt"; then
+    pass "README.txt: $(wc -l <"$folder/README.txt") lines, all ending in CR LF"
+  else
+    fail "README.txt is missing or not CR LF text in ASCII (or UTF-8 with a byte-order mark)"
+  fi
+
+  wine_version=$(cd "$folder" && wine ./dbupgrade.exe --version | perl -pe 's/\r\n/\n/g') || true
+  linux_version=$("$ref/dbupgrade" --version)
+  if [[ "$wine_version" =~ ^dbupgrade\ $version(\ \(commit\ [0-9a-f]+\))?$ ]] &&
+    [ "$wine_version" = "$linux_version" ]; then
+    pass "unpacked dbupgrade.exe --version: $wine_version"
+  else
+    fail "unpacked dbupgrade.exe --version says '$wine_version'; expected '$linux_version' for $package"
+  fi
+
+  # The trader's folder: the databases beside the unpacked tool, run there.
+  mkdir -p "$scratch/release-linux"
+  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$scratch/release-linux/"
+  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$folder/"
+  linux_rc=0 wine_rc=0
+  (cd "$scratch/release-linux" && "$ref/dbupgrade" >"$release/linux.out" 2>/dev/null) || linux_rc=$?
+  (cd "$folder" && wine ./dbupgrade.exe >"$release/wine.raw" 2>"$release/wine.err") || wine_rc=$?
+  to_lf "$release/wine.raw" >"$release/wine.out"
+  if [ "$wine_rc" != 0 ] || [ "$linux_rc" != 0 ]; then
+    fail "sample upgrade in the unpacked folder: exit code $wine_rc under wine, $linux_rc on Linux, expected 0"
+    head -5 "$release/wine.err"
+  elif ! cmp -s "$release/linux.out" "$release/wine.out"; then
+    fail "sample upgrade in the unpacked folder: stdout differs (< Linux, > wine)"
+    show_diff "$release/linux.out" "$release/wine.out"
+  elif same_content release "$scratch/release-linux" "$folder"; then
+    pass "sample upgrade in the unpacked folder: exit 0, same output ($(wc -l <"$release/linux.out") lines) and same content of both databases"
+  fi
+
+  # ---- dbupgrade.log check -------------------------------------------------
+  # The run log beside the databases comes with the work on --check and the
+  # exit codes; until that lands, this is the one check here that fails.
+  if [ -s "$folder/dbupgrade.log" ] && head -1 "$folder/dbupgrade.log" | grep -qF "dbupgrade $version"; then
+    pass "the run left dbupgrade.log beside the databases, naming dbupgrade $version"
+  else
+    fail "the run in the unpacked folder left no dbupgrade.log naming dbupgrade $version beside the databases"
+  fi
+  # ---------------------------------------------------------------------------
+fi
 
 echo "-- no velmodb.dll beside the tool"
 mkdir -p "$scratch/nolib"

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "driver/upgrade.h"
+#include "driver/version.h"
 #include "support/test_support.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(DriverRun, HelpPrintsUsageAndTouchesNothing) {
         EXPECT_EQ(run.exitCode, 0) << argument;
         EXPECT_EQ(run.out.rfind("usage: dbupgrade", 0), 0u) << argument << ": " << run.out;
         for (const char* topic : {"velmodb.dat", "NewArbitrage.dat", "VERSION", "  4  ",
-                                  "VELMODB_TRACE", "VELMODB_FAULTS"})
+                                  "--version", "VELMODB_TRACE", "VELMODB_FAULTS"})
             EXPECT_NE(run.out.find(topic), std::string::npos) << argument << ": " << topic;
         // Plain ASCII: it reads the same in any code page.
         EXPECT_TRUE(
@@ -72,12 +73,29 @@ TEST(DriverRun, HelpPrintsUsageAndTouchesNothing) {
         EXPECT_EQ(run.err, "") << argument;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << argument;
     }
-    for (const char* argument : {"--helpx", "-x", "help", "-help"}) {
+    for (const char* argument :
+         {"--helpx", "-x", "help", "-help", "--versions", "version", "-version", "--version="}) {
         ToolRun run = RunTool(dir.path(), {argument});
         EXPECT_EQ(run.exitCode, 2) << argument;
         EXPECT_EQ(run.out, "") << argument;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(DriverRun, VersionPrintsTheBuildAndTouchesNothing) {
+    // The project version from CMake, and the commit the build was
+    // configured from when it was a git checkout.
+    std::string expected = std::string("dbupgrade ") + PROJECT_VERSION;
+    if (std::string(BUILD_COMMIT) != "") expected += std::string(" (commit ") + BUILD_COMMIT + ")";
+    EXPECT_EQ(ToolVersion(), expected);
+    ScratchDir dir;
+    for (const char* argument : {"--version", "/version"}) {
+        ToolRun run = RunTool(dir.path(), {argument});
+        EXPECT_EQ(run.exitCode, 0) << argument;
+        EXPECT_EQ(run.out, expected + "\n") << argument;
+        EXPECT_EQ(run.err, "") << argument;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << argument;
+    }
 }
 
 TEST(DriverRun, StampAtTargetAndNoneAboveIt) {
@@ -146,10 +164,17 @@ TEST(DriverRun, MissingLibraryExitsOneWithAReason) {
     EXPECT_EQ(ReadFile(dir.File("out.txt")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.File("velmodb.dat")));
 
-    // Help needs no library.
-    command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH= '" + lonely + "' --help >out.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadFile(dir.File("out.txt")).rfind("usage: dbupgrade", 0), 0u);
+    // Help and version need no library.
+    struct Case {
+        const char* argument;
+        std::string out;
+    } cases[] = {{"--help", "usage: dbupgrade"}, {"--version", std::string(ToolVersion()) + "\n"}};
+    for (const Case& c : cases) {
+        command = "cd '" + dir.path() + "' && LD_LIBRARY_PATH= '" + lonely + "' " + c.argument +
+                  " >out.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.argument;
+        EXPECT_EQ(ReadFile(dir.File("out.txt")).rfind(c.out, 0), 0u) << c.argument;
+    }
 }
 
 }  // namespace
