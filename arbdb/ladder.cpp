@@ -22,21 +22,17 @@ const char* const kInsertVersionRow = "insert into verInfo values(0,0);";
 // Returns the starting version: the stored one, or 0 when the record had to
 // be created or repaired.
 int ReadOrCreateVersion(LadderDatabase& database) {
-    Rows rows = LadderQuery(database, database.handle, "select ver from verInfo where idx=0;");
-    if (!rows) {
-        if (database.stopped) return 0;
+    ArbitrageVersionRecord record = ReadArbitrageVersionRecord(database);
+    if (database.stopped || record.hasRow) return record.version;
+    if (!record.tableFound) {
         if (RunStatement(database, kCreateVersionTable, Message::M9))
             RunStatement(database, kInsertVersionRow, Message::M8);
         return 0;
     }
-    if (rows->IsEof()) {
-        // The table is there but row 0 is not: put it back so that the stamp
-        // can record the version.
-        rows.Release();
-        RunStatement(database, kInsertVersionRow, Message::M8);
-        return 0;
-    }
-    return rows->GetInt(0);
+    // The table is there but row 0 is not: put it back so that the stamp can
+    // record the version.
+    RunStatement(database, kInsertVersionRow, Message::M8);
+    return 0;
 }
 
 std::vector<StepUnit> PendingUnits(int startVersion) {
@@ -65,6 +61,24 @@ void WaitAtCombinationCopy(LadderDatabase& database, bool stampAllowed) {
 }
 
 }  // namespace
+
+std::vector<const Step*> ArbitrageStepsInRunOrder() {
+    std::vector<const Step*> steps;
+    StepRange range = ArbitrageSteps();
+    for (std::size_t i = 0; i < range.count; ++i) steps.push_back(&range.steps[i]);
+    return steps;
+}
+
+ArbitrageVersionRecord ReadArbitrageVersionRecord(LadderDatabase& database) {
+    ArbitrageVersionRecord record;
+    Rows rows = LadderQuery(database, database.handle, "select ver from verInfo where idx=0;");
+    record.tableFound = static_cast<bool>(rows);
+    if (rows && !rows->IsEof()) {
+        record.hasRow = true;
+        record.version = rows->GetInt(0);
+    }
+    return record;
+}
 
 ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
     LadderDatabase& database = run.arbitrage;

@@ -2,13 +2,30 @@
 #ifndef ARBDB_LADDER_H
 #define ARBDB_LADDER_H
 
+#include <vector>
+
 #include "ladder/run_state.h"
+#include "ladder/step.h"
 
 const int kArbitrageTargetVersion = 36;
 
 // Step 32 copies the combinations out of the main database and relies on
 // its layout of the current release.
 const int kCombinationCopyStep = 32;
+
+// Every arbitrage step in run order.
+std::vector<const Step*> ArbitrageStepsInRunOrder();
+
+// The version record of the arbitrage database as the run finds it (a file
+// without one starts from 0).
+struct ArbitrageVersionRecord {
+    bool tableFound = false;  // the query gave a record set
+    bool hasRow = false;
+    int version = 0;
+};
+
+// Reads row 0 of verInfo; a database failure stops `database`.
+ArbitrageVersionRecord ReadArbitrageVersionRecord(LadderDatabase& database);
 
 // What the arbitrage ladder did in this run.
 struct ArbitrageLadderOutcome {

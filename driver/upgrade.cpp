@@ -1,7 +1,5 @@
 #include "driver/upgrade.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -12,8 +10,13 @@
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
+#include "driver/check.h"
+#include "driver/file_system.h"
+#include "driver/run_log.h"
+#include "driver/space_check.h"
 #include "driver/summary.h"
 #include "driver/version.h"
+#include "ladder/output.h"
 #include "ladder/result_codes.h"
 #include "ladder/runner.h"
 #include "ladder/write_check.h"
@@ -30,8 +33,7 @@ const int kOpenOrCreate = 6;
 Database* CreateDatabase(CreateVelmoDBFn factory) {
     Database* database = factory();
     if (!database) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "dbupgrade: the database library's factory returned no object\n");
+        PrintErrorLine("dbupgrade: the database library's factory returned no object");
     }
     return database;
 }
@@ -42,9 +44,9 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // with mode 6 on the same object, which creates a missing file.
 FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFallback) {
     FileOpening opening;
-    struct stat info;
-    opening.existed = stat(path, &info) == 0;
-    opening.isFolder = opening.existed && (info.st_mode & S_IFMT) == S_IFDIR;
+    FileFacts facts = FactsOf(path);
+    opening.existed = facts.exists;
+    opening.isFolder = facts.isFolder;
     opening.openResult = database->Open(path, 1, kOpenExisting);
     if (opening.openResult != 0 && withFallback)
         opening.openResult = database->Open(path, 1, kOpenOrCreate);
@@ -64,30 +66,40 @@ std::string WhyNotWritable(Database* database, const FileOpening& opening) {
 }
 
 void ReportNotWritable(const char* fileName, const std::string& advice, const char* outcome) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "dbupgrade: %s: %s; %s\n", fileName, advice.c_str(), outcome);
+    PrintErrorLine(std::string("dbupgrade: ") + fileName + ": " + advice + "; " + outcome);
 }
 
 // A resume version below 0: the file's own ladder did not run (its rows in a
 // main step failed), so its stored version is not known here.
 void ReportStop(const LadderDatabase& database, int resumeVersion) {
     if (!database.stopped) return;
-    std::fflush(stdout);
     std::string resume = resumeVersion >= 0
                              ? "the next run resumes at step " + std::to_string(resumeVersion)
                              : std::string("the next run sends that step again");
-    std::fprintf(stderr,
-                 "dbupgrade: %s failed underneath the upgrade at step %d: %s (code %d); that "
-                 "step was undone and %s\n",
-                 database.fileName, database.stopStep, FailureCause(database.stopCode),
-                 database.stopCode, resume.c_str());
+    PrintErrorLine(std::string("dbupgrade: ") + database.fileName +
+                   " failed underneath the upgrade at step " + std::to_string(database.stopStep) +
+                   ": " + FailureCause(database.stopCode) + " (code " +
+                   std::to_string(database.stopCode) + "); that step was undone and " + resume);
+}
+
+// What the run has before it, for the space it needs: the steps of each
+// file that opened, from the main ladder's starting version and the
+// arbitrage file's stored one.
+UpgradeWork PendingWork(LadderRun& run, int mainStartVersion) {
+    UpgradeWork work;
+    work.mainBytes = FactsOf(run.main.fileName).size;
+    work.arbitrageBytes = FactsOf(run.arbitrage.fileName).size;
+    work.mainSteps = StepsFrom(MainStepsInRunOrder(), mainStartVersion);
+    work.arbitrageSteps =
+        StepsFrom(ArbitrageStepsInRunOrder(), ReadArbitrageVersionRecord(run.arbitrage).version);
+    return work;
 }
 
 // The version line of a run without an argument, and its starting version.
 int StartVersionFromRecord(const MainVersionRecord& record) {
     if (record.hasRow)
-        std::printf("dbversion: %d, product version: %s", record.version,
-                    record.productVersion.c_str());
+        PrintOut("dbversion: " + std::to_string(record.version) +
+                 ", product version: " + record.productVersion);
     return record.version;
 }
 
@@ -144,9 +156,19 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         return kExitRefused;
     }
 
+    MainVersionRecord record = ReadMainVersionRecord(run.main);
+    std::string shortage = SpaceShortage(
+        PendingWork(run, hasStartVersion ? startVersion : record.version), FreeBytesHere());
+    if (!shortage.empty()) {
+        ReportNotWritable(kMainDatabaseFile, "not enough free space: " + shortage,
+                          "free some space and run again; nothing was changed");
+        mainObject->Close();
+        arbitrageForMainLadder->Close();
+        return kExitRefused;
+    }
+
     RunVerdict verdict;
     verdict.didNotOpen = !mainSummary.opening.opened || !arbitrageSummary.opening.opened;
-    MainVersionRecord record = ReadMainVersionRecord(run.main);
     if (!hasStartVersion) startVersion = StartVersionFromRecord(record);
     mainSummary.startVersion = startVersion;
     mainSummary.outcome = RunMainLadder(startVersion, run, pause);
@@ -161,9 +183,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         // Its steps read what the main ladder leaves; they wait for a run in
         // which that ladder ends.
         arbitrageSummary.notRunReason = "it waits until velmodb.dat has been upgraded";
-        std::fflush(stdout);
-        std::fprintf(stderr, "dbupgrade: %s: not upgraded in this run: %s\n",
-                     kArbitrageDatabaseFile, arbitrageSummary.notRunReason);
+        PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile +
+                       ": not upgraded in this run: " + arbitrageSummary.notRunReason);
         verdict.databaseFailed = true;
     } else {
         // The fresh object is at hand before the object the main ladder
@@ -216,18 +237,18 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     mainObject->Close();
     if (arbitrageObject) arbitrageObject->Close();
     if (arbitrageForMainLadder) arbitrageForMainLadder->Close();
-    std::fflush(stdout);
     ReportStop(run.main, ResumeVersion(run.main));
     ReportStop(run.arbitrage, arbitrageSummary.ran ? ResumeVersion(run.arbitrage) : -1);
     if (arbitrageSummary.outcome.waitsForMain)
-        std::fprintf(stderr, "dbupgrade: %s: steps 32 to 35 wait for a run in which %s is %s\n",
-                     kArbitrageDatabaseFile, kMainDatabaseFile,
-                     arbitrageSummary.outcome.combinationsUnreadable
-                         ? "current and its combinations can be read"
-                         : "current");
-    std::fprintf(stderr, "%s\n%s\n", MainSummaryLine(run.main, mainSummary).c_str(),
-                 ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile).c_str());
-    std::fflush(stderr);
+        PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile + ": steps " +
+                       std::to_string(kCombinationCopyStep) + " to " +
+                       std::to_string(kArbitrageTargetVersion - 1) + " wait for a run in which " +
+                       kMainDatabaseFile + " is current" +
+                       (arbitrageSummary.outcome.combinationsUnreadable
+                            ? " and its combinations can be read"
+                            : ""));
+    PrintErrorLine(MainSummaryLine(run.main, mainSummary));
+    PrintErrorLine(ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile));
     if (run.main.stopped || run.arbitrage.stopped) verdict.databaseFailed = true;
     return ExitCodeOf(verdict);
 }
@@ -269,9 +290,11 @@ void PrintUsage() {
 
 int UpgradeMain(int argc, char** argv, PauseFn pause) {
     bool hasStartVersion = false;
+    bool checkOnly = false;
     int startVersion = 0;
     if (argc == 2) {
         std::string argument = argv[1];
+        checkOnly = argument == "--check" || argument == "/check";
         if (argument == "--help" || argument == "-h" || argument == "/?") {
             PrintUsage();
             std::fflush(stdout);
@@ -282,14 +305,14 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
             std::fflush(stdout);
             return kExitOk;
         }
-        if (!ParseStartVersion(argv[1], startVersion)) {
+        if (!checkOnly && !ParseStartVersion(argv[1], startVersion)) {
             std::fprintf(stderr,
                          "dbupgrade: bad starting version \"%s\": expected a whole decimal number "
                          "from %d to %d\n",
                          argv[1], INT_MIN, INT_MAX);
             return kExitBadArgument;
         }
-        hasStartVersion = true;
+        hasStartVersion = !checkOnly;
     }
     std::string error;
     CreateVelmoDBFn factory = LoadDatabaseFactory(error);
@@ -297,5 +320,11 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
         std::fprintf(stderr, "dbupgrade: %s\n", error.c_str());
         return kExitNoLibrary;
     }
-    return RunUpgrade(factory, hasStartVersion, startVersion, pause);
+    if (checkOnly) return RunCheck(factory);
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? " " : "") + argv[i];
+    StartRunLog(arguments);
+    int exitCode = RunUpgrade(factory, hasStartVersion, startVersion, pause);
+    EndRunLog(exitCode);
+    return exitCode;
 }

@@ -1,6 +1,8 @@
 #include "ladder/messages.h"
 
-#include <cstdio>
+#include <string>
+
+#include "ladder/output.h"
 
 const char* MessageFormat(Message message) {
     switch (message) {
@@ -22,5 +24,9 @@ const char* MessageFormat(Message message) {
 void ReportFailure(Message message, const char* statement) {
     const char* format = MessageFormat(message);
     if (!format) return;
-    std::printf(format, statement ? statement : "");
+    // Every format holds one %s and nothing else to fill in, so the
+    // statement goes in as it stands, percent signs and all.
+    std::string text(format);
+    text.replace(text.find("%s"), 2, statement ? statement : "");
+    PrintOut(text);
 }

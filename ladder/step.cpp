@@ -50,3 +50,14 @@ bool RunStep(const Step& step, LadderRun& run) {
     }
     return allSucceeded;
 }
+
+PendingSteps StepsFrom(const std::vector<const Step*>& steps, int startVersion) {
+    PendingSteps pending;
+    for (const Step* step : steps) {
+        if (startVersion > step->number) continue;
+        if (pending.count == 0 || step->number < pending.lowest) pending.lowest = step->number;
+        if (pending.count == 0 || step->number > pending.highest) pending.highest = step->number;
+        ++pending.count;
+    }
+    return pending;
+}

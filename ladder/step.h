@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ladder/messages.h"
 #include "ladder/run_state.h"
@@ -97,6 +98,15 @@ LadderDatabase& TargetDatabase(Target target, LadderRun& run);
 // Runs one row: a statement through the statement runner, a conversion by
 // calling it. Returns false only when a statement was refused.
 bool RunRow(const Row& row, LadderRun& run);
+
+// The steps of a ladder (in run order) that a given starting version runs:
+// how many, and the lowest and highest step number among them.
+struct PendingSteps {
+    int count = 0;
+    int lowest = 0;
+    int highest = 0;
+};
+PendingSteps StepsFrom(const std::vector<const Step*>& steps, int startVersion);
 
 // Runs the rows of a step in order; returns false when any statement was
 // refused. Stops at once when a database failed underneath a row.

@@ -32,26 +32,40 @@ WriteCheckResult WriteCheckOf(int result) {
     return check;
 }
 
+namespace {
+
+// Inside a transaction that holds the write lock: the engine's quick check.
+WriteCheckResult QuickCheck(Database* database) {
+    int result = 0;
+    Rows rows = QueryRows(database, kQuickCheck, &result);
+    if (!rows) return WriteCheckOf(result);
+    WriteCheckResult check;
+    const char* answer = rows->IsEof() ? nullptr : rows->GetString(0);
+    if (!answer || std::strcmp(answer, "ok") != 0) check.state = WriteCheck::Damaged;
+    return check;
+}
+
+}  // namespace
+
 WriteCheckResult CheckBeforeWriting(Database* database) {
     WriteCheckResult check = WriteCheckOf(ExecuteUnchecked(database, kExclusiveLocking));
     if (check.state != WriteCheck::Ready) return check;
     check = WriteCheckOf(ExecuteUnchecked(database, kBeginExclusive));
     if (check.state != WriteCheck::Ready) return check;
-
-    int result = 0;
-    Rows rows = QueryRows(database, kQuickCheck, &result);
-    if (rows) {
-        const char* answer = rows->IsEof() ? nullptr : rows->GetString(0);
-        if (!answer || std::strcmp(answer, "ok") != 0) check.state = WriteCheck::Damaged;
-        rows.Release();
-    } else {
-        check = WriteCheckOf(result);
-    }
+    check = QuickCheck(database);
     // A probe the engine refuses for what it asks proves nothing either way;
     // one refused because the file or the disk failed stops the upgrade.
     if (check.state == WriteCheck::Ready)
         check = WriteCheckOf(ExecuteUnchecked(database, kWriteProbe));
     // In exclusive locking mode the lock outlives the transaction.
+    ExecuteUnchecked(database, kRollback);
+    return check;
+}
+
+WriteCheckResult CheckWithoutWriting(Database* database) {
+    WriteCheckResult check = WriteCheckOf(ExecuteUnchecked(database, kBeginExclusive));
+    if (check.state != WriteCheck::Ready) return check;
+    check = QuickCheck(database);
     ExecuteUnchecked(database, kRollback);
     return check;
 }

@@ -28,6 +28,12 @@ struct WriteCheckResult {
 // as it was.
 WriteCheckResult CheckBeforeWriting(Database* database);
 
+// The same check for a look that changes nothing: the write lock and the
+// quick integrity check inside a transaction that is rolled back, after
+// which the lock is let go again. No probe is written; whether the file can
+// be written is for the caller to tell from the file system.
+WriteCheckResult CheckWithoutWriting(Database* database);
+
 // What a result of the library says about writing: Ready for 0, InUse,
 // ReadOnly or Damaged for those causes, Failed for any other failure of the
 // database, Skipped for a statement the engine refused for what it asks.

@@ -1,7 +1,6 @@
 #include "maindb/ladder.h"
 
-#include <cstdio>
-
+#include "ladder/output.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 #include "ladder/unit.h"
@@ -74,7 +73,7 @@ std::vector<const Step*> MainStepsInRunOrder() {
 }
 
 MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause) {
-    std::fputs("软件正在操作,请勿关闭!\n", stdout);
+    PrintOut("软件正在操作,请勿关闭!\n");
     LadderDatabase& database = run.main;
     std::vector<StepUnit> units = PendingUnits(startVersion);
     database.stepsToRun = CountSteps(units);
@@ -100,13 +99,12 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
             outcome.current = true;
             database.savedVersion = kMainTargetVersion;
         } else {
-            std::fputs("Save db version fail.", stdout);
+            PrintOut("Save db version fail.");
         }
     } else {
         outcome.current = !database.stopped;
     }
-    std::fputs("Execute Finished!", stdout);
-    std::fflush(stdout);
+    PrintOut("Execute Finished!");
     if (pause) pause(2000);
     return outcome;
 }

@@ -25,14 +25,19 @@ mkdir -p "$golden"
 for start in 0 120 188; do
   dir="$work/all-fail-$start"
   mkdir -p "$dir/velmodb.dat" "$dir/NewArbitrage.dat"
-  (cd "$dir" && "$tool" "$start" >"$golden/all-fail-$start.out" 2>/dev/null)
+  # Exit code 5: a database did not open.
+  status=0
+  (cd "$dir" && "$tool" "$start" >"$golden/all-fail-$start.out" 2>/dev/null) || status=$?
+  [ "$status" -eq 5 ] || { echo "update_golden: all-fail $start exited $status" >&2; exit 1; }
 done
 
 # The main database does not open; the arbitrage file is empty.
 dir="$work/arb-empty"
 mkdir -p "$dir/velmodb.dat"
 : >"$dir/NewArbitrage.dat"
-(cd "$dir" && "$tool" 0 >"$golden/arb-empty.out" 2>/dev/null)
+status=0
+(cd "$dir" && "$tool" 0 >"$golden/arb-empty.out" 2>/dev/null) || status=$?
+[ "$status" -eq 5 ] || { echo "update_golden: arb-empty exited $status" >&2; exit 1; }
 
 # Every statement of a full upgrade of the sample pair, with its result.
 dir="$work/sample"

@@ -227,7 +227,9 @@ TEST(ReadOnlyDatabase, FileOrFolderThatCannotBeWrittenIsRefusedUntouched) {
         chmod(dir->path().c_str(), 0700);
         EXPECT_EQ(run.exitCode, kExitRefused) << c.label << "\n" << run.err;
         EXPECT_EQ(run.out, "") << c.label;
-        EXPECT_EQ(LineCount(run.err), 1) << c.label << "\n" << run.err;
+        // A folder that cannot be written holds no log either, which is said
+        // once more.
+        EXPECT_EQ(LineCount(run.err), c.folderMode == 0555 ? 2 : 1) << c.label << "\n" << run.err;
         EXPECT_NE(run.err.find("read-only"), std::string::npos) << c.label << "\n" << run.err;
         ExpectUntouched(dir->path(), c.label);
     }

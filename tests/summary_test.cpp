@@ -145,7 +145,10 @@ TEST(ClosingSummary, ReadOnlyFileGetsItsRefusalLineOnly) {
     ToolRun run = RunToolUnprivileged(dir.path(), output.path());
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_EQ(run.out, "");
+    // The folder is not the user's, so the log cannot be written there.
     EXPECT_EQ(run.err,
+              "dbupgrade: cannot open dbupgrade.log (Permission denied); the run goes on without "
+              "it\n"
               "dbupgrade: velmodb.dat: the file is read-only (or its folder cannot be written): "
               "give write access and run again; nothing was changed\n");
 }

@@ -1,0 +1,29 @@
+// dbupgrade.log beside the databases: what each run printed, kept across
+// runs, so that support staff can read back a run whose window has closed.
+#ifndef DRIVER_RUN_LOG_H
+#define DRIVER_RUN_LOG_H
+
+#include <string>
+
+extern const char* const kRunLogFile;
+extern const char* const kOldRunLogFile;
+
+// A log over this size at the start of a run becomes kOldRunLogFile
+// (replacing an older one), and a new log begins.
+const long kRunLogRotateBytes = 1024 * 1024;
+
+// Opens the log (rotating it first when it is too large) and appends the
+// run's first line: local date and time, the tool's version, the argument.
+// From then on everything printed through ladder/output.h is appended as it
+// is printed, standard output turned from GBK into UTF-8. A log that cannot
+// be written is reported once on standard error and the run goes on without
+// it.
+void StartRunLog(const std::string& argument);
+
+// Appends the last line, "exit N", and closes the log.
+void EndRunLog(int exitCode);
+
+// "2026-12-18T23:39:02+08:00": the local time with its offset from UTC.
+std::string LocalTimeStamp();
+
+#endif

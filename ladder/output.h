@@ -1,0 +1,23 @@
+// Everything a run prints goes through here, so that the run's log sees the
+// same text in the same order as the console.
+#ifndef LADDER_OUTPUT_H
+#define LADDER_OUTPUT_H
+
+#include <string>
+
+// Receives each piece of text as it is printed: `toStandardError` tells the
+// stream; standard output carries GBK, standard error plain ASCII.
+using OutputTap = void (*)(bool toStandardError, const std::string& text);
+
+// Installs the tap (null: none).
+void SetOutputTap(OutputTap tap);
+
+// Standard output, exactly as given (GBK text, the terminal's conventions:
+// no line break added), flushed at once.
+void PrintOut(const std::string& text);
+
+// One line of the tool's own on standard error; the line break is added.
+// What standard output printed so far comes first.
+void PrintErrorLine(const std::string& line);
+
+#endif
