@@ -69,12 +69,18 @@ std::string StepsText(const PendingSteps& steps) {
 }
 
 std::string StateText(const FileLook& look, const std::string& shortage) {
-    if (!look.opened()) return OpenFailureReason(look.opening);
     std::string advice = WriteCheckAdvice(look.check);
     if (!advice.empty()) return advice.substr(0, advice.find(':'));
     if (look.readOnly) return "read-only";
     if (!shortage.empty()) return "not enough free space: " + shortage;
     return "ready";
+}
+
+// A file that did not open: held by another program (a run would be
+// refused), or one a run would go on without.
+std::string OpeningText(const FileLook& look) {
+    if (look.refused()) return "in use by another program";
+    return "would not open: " + OpenFailureReason(look.opening);
 }
 
 std::string VersionText(const FileLook& look) {
@@ -110,7 +116,7 @@ int RunCheck(CreateVelmoDBFn factory) {
     if (!main.facts.exists) {
         mainLine += "missing: a run would create it";
     } else if (!main.opened()) {
-        mainLine += "would not open: " + StateText(main, shortage);
+        mainLine += OpeningText(main);
     } else {
         mainLine += VersionText(main) + "; ";
         mainLine += main.version > kMainTargetVersion ? "newer than this release: left as it is"
@@ -125,7 +131,7 @@ int RunCheck(CreateVelmoDBFn factory) {
     if (!arbitrage.facts.exists) {
         arbitrageLine += "missing: a run would create it";
     } else if (!arbitrage.opened()) {
-        arbitrageLine += "would not open: " + StateText(arbitrage, shortage);
+        arbitrageLine += OpeningText(arbitrage);
     } else {
         arbitrageLine += VersionText(arbitrage) + "; ";
         const PendingSteps& steps = work.arbitrageSteps;

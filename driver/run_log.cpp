@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "driver/file_system.h"
 #include "driver/text_encoding.h"
 #include "driver/version.h"
 #include "ladder/output.h"
@@ -45,14 +46,6 @@ void Tap(bool toStandardError, const std::string& text) {
     Write(toStandardError ? text : GbkToUtf8(text));
 }
 
-long SizeOf(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return -1;
-    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    std::fclose(file);
-    return size;
-}
-
 }  // namespace
 
 std::string LocalTimeStamp() {
@@ -73,7 +66,8 @@ std::string LocalTimeStamp() {
 }
 
 void StartRunLog(const std::string& argument) {
-    if (SizeOf(kRunLogFile) > kRunLogRotateBytes) {
+    FileFacts facts = FactsOf(kRunLogFile);
+    if (facts.exists && !facts.isFolder && facts.size > kRunLogRotateBytes) {
         std::remove(kOldRunLogFile);
         if (std::rename(kRunLogFile, kOldRunLogFile) != 0) {
             GiveUp("rotate");

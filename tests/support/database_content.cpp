@@ -135,13 +135,15 @@ std::string WhyNoUnprivilegedRun() {
 }
 
 ToolRun RunToolUnprivileged(const std::string& dir, const std::string& outputDir,
-                            const std::vector<std::string>& env) {
+                            const std::vector<std::string>& env,
+                            const std::vector<std::string>& args) {
     std::string outFile = outputDir + "/stdout";
     std::string errFile = outputDir + "/stderr";
     std::string command = "cd " + Quoted(dir) + " && env";
     for (const std::string& entry : env) command += " " + Quoted(entry);
-    command += " " + std::string(geteuid() == 0 ? kUnprivileged : "") + Quoted(DBUPGRADE_BINARY) +
-               " >" + Quoted(outFile) + " 2>" + Quoted(errFile);
+    command += " " + std::string(geteuid() == 0 ? kUnprivileged : "") + Quoted(DBUPGRADE_BINARY);
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    command += " >" + Quoted(outFile) + " 2>" + Quoted(errFile);
     int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

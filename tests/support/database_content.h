@@ -52,6 +52,7 @@ std::string WhyNoUnprivilegedRun();
 // Runs the tool in `dir` as that user (or as the current, non-root user);
 // `dir` must be reachable by it. Its output files go to `outputDir`.
 ToolRun RunToolUnprivileged(const std::string& dir, const std::string& outputDir,
-                            const std::vector<std::string>& env = {});
+                            const std::vector<std::string>& env = {},
+                            const std::vector<std::string>& args = {});
 
 #endif
