@@ -277,6 +277,8 @@ protected:
 
     // Rebuilds the folder at every cut under both models (each distinct
     // folder once), runs the tool once in each, and checks what it leaves.
+    // A batch of folders at a time, each removed once checked, so that the
+    // memory file system holds one batch.
     static void ExpectEveryCutToFinishAsIfUninterrupted(const std::set<std::size_t>& cuts,
                                                         const std::string& name) {
         struct Rebuilt {
@@ -285,6 +287,22 @@ protected:
         };
         std::vector<Rebuilt> rebuilt;
         std::vector<ToolJob> jobs;
+        std::size_t folders = 0, failed = 0;
+        std::string shown;  // the first few that fail, whole
+        auto runAndCheck = [&]() {
+            std::vector<ToolRun> runs = RunToolsTogether(jobs);
+            for (std::size_t i = 0; i < jobs.size(); ++i) {
+                std::string problems = ProblemsAfterRun(jobs[i].dir, runs[i]);
+                if (!problems.empty() && ++failed <= 3)
+                    shown += Describe(rebuilt[i].cut, rebuilt[i].model) + ":\n" + problems + "\n";
+                std::error_code ignored;
+                std::filesystem::remove_all(jobs[i].dir, ignored);
+            }
+            folders += jobs.size();
+            jobs.clear();
+            rebuilt.clear();
+        };
+
         std::set<std::size_t> seen;
         PowerCutDisk disk(*before_);
         std::size_t played = 0;
@@ -301,28 +319,13 @@ protected:
                 rebuilt.push_back({cut, model});
                 jobs.push_back({dir, {}, {}});
             }
+            if (jobs.size() >= kBatch) runAndCheck();
         }
-        RecordProperty("rebuilt_folders", static_cast<int>(jobs.size()));
+        if (!jobs.empty()) runAndCheck();
+        RecordProperty("rebuilt_folders", static_cast<int>(folders));
         std::printf("%zu cuts, %zu distinct folders rebuilt, over %zu entries\n", cuts.size(),
-                    jobs.size(), Entries().size());
-
-        std::vector<ToolRun> runs;
-        for (std::size_t start = 0; start < jobs.size(); start += kBatch) {
-            std::vector<ToolJob> batch(jobs.begin() + start,
-                                       jobs.begin() + std::min(jobs.size(), start + kBatch));
-            std::vector<ToolRun> done = RunToolsTogether(batch);
-            runs.insert(runs.end(), done.begin(), done.end());
-        }
-        // Every folder is checked; the first few that fail are shown whole.
-        std::size_t failed = 0;
-        std::string shown;
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            std::string problems = ProblemsAfterRun(jobs[i].dir, runs[i]);
-            if (problems.empty()) continue;
-            if (++failed <= 3)
-                shown += Describe(rebuilt[i].cut, rebuilt[i].model) + ":\n" + problems + "\n";
-        }
-        EXPECT_EQ(failed, 0u) << "of " << jobs.size() << " rebuilt folders\n" << shown;
+                    folders, Entries().size());
+        EXPECT_EQ(failed, 0u) << "of " << folders << " rebuilt folders\n" << shown;
     }
 
     // What is wrong with a folder after the plain run: "" when it finished,
@@ -380,7 +383,8 @@ std::vector<PowerLogEntry>* PowerLoss::entries_ = nullptr;
 std::vector<Statement>* PowerLoss::executes_ = nullptr;
 
 // The record is whole: played with nothing lost it gives the recorded run's
-// files byte for byte, and the journals it made are gone again. Every file
+// files byte for byte (those of the plain run too), and the journals it made
+// are gone again. Every file
 // is synced, and each journal's folder once it exists (else a cut could lose
 // a journal that a half-written database file needs).
 TEST_F(PowerLoss, TheRecordHoldsEveryWriteOfTheRun) {
@@ -399,6 +403,10 @@ TEST_F(PowerLoss, TheRecordHoldsEveryWriteOfTheRun) {
         EXPECT_TRUE(now[name] == ReadFile(recorded_ + "/" + name))
             << "rebuilt " << now[name].size() << " bytes, the run left "
             << ReadFile(recorded_ + "/" + name).size();
+        // The recorder changes nothing: the plain run left the same bytes.
+        EXPECT_TRUE(
+            ReadFile(recorded_ + "/" + name) ==
+            (name == std::string(kMainFile) ? *mainReferenceBytes_ : *arbitrageReferenceBytes_));
         std::string journal = std::string(name) + "-journal";
         EXPECT_GT(syncs[name], 30);
         EXPECT_GT(syncs[journal], 30);
