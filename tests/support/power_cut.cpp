@@ -141,7 +141,7 @@ std::string PowerCutDisk::Now(const File& file) {
 }
 
 FolderFiles PowerCutDisk::After(PowerCut cut, std::uint32_t seed) const {
-    std::mt19937 random(seed);
+    std::mt19937 chance(seed);
     std::set<std::string> names;
     for (const auto& named : named_) names.insert(named.first);
     for (const auto& named : lasting_) names.insert(named.first);
@@ -153,7 +153,7 @@ FolderFiles PowerCutDisk::After(PowerCut cut, std::uint32_t seed) const {
         int chosen = now;
         if (cut == PowerCut::kSyncedOnly && now != lasting) chosen = lasting;
         if (cut == PowerCut::kSectorsAtRandom && now != lasting)
-            chosen = random() % 2 ? now : lasting;
+            chosen = chance() % 2 ? now : lasting;
         if (chosen < 0) continue;
         const File& file = files_[chosen];
         if (cut == PowerCut::kNothingLost) {
@@ -186,7 +186,7 @@ FolderFiles PowerCutDisk::After(PowerCut cut, std::uint32_t seed) const {
             std::string image = SectorOf(file.synced, sector);
             auto versions = held.find(sector);
             if (versions != held.end()) {
-                std::size_t pick = random() % (versions->second.size() + 1);
+                std::size_t pick = chance() % (versions->second.size() + 1);
                 if (pick) image = versions->second[pick - 1];
             }
             if (image.empty()) continue;
