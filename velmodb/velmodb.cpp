@@ -4,7 +4,7 @@
 // (db/velmodb.h). Default SQLite settings are kept (rollback journal, full
 // sync, no WAL) so the files stay in the format the terminal reads.
 //
-// Two opt-in aids, both read from the environment once per process:
+// Opt-in aids, all read from the environment once per process:
 //   VELMODB_TRACE=FILE   append one line per Execute and Query:
 //                        "<database>\t<E|Q>\t<result>\t<statement>", with tab,
 //                        newline, carriage return and backslash in the
@@ -12,6 +12,10 @@
 //                        process that is killed leaves a complete trace.
 //   VELMODB_FAULTS=LIST  make chosen calls fail, or kill the process at a
 //                        chosen statement (see Faults below).
+//   VELMODB_POWER_LOG=FILE  record every write and sync of the database files
+//                        and journals for the power-loss test (see
+//                        power_loss_vfs.h); files are then opened through the
+//                        recording file layer, which changes nothing else.
 #include "db/velmodb.h"
 
 #include <sqlite3.h>
@@ -23,6 +27,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "power_loss_vfs.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -80,6 +86,7 @@ struct ProcessState {
     long executeCount = 0;
     long queryCount = 0;
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    const char* fileLayer = nullptr;  // null: the engine's default
 };
 
 // A statement number: decimal digits only, at least 1.
@@ -171,6 +178,9 @@ ProcessState& State() {
                 if (!state.trace)
                     std::fprintf(stderr, "velmodb: cannot open trace file %s\n", path);
             }
+        }
+        if (const char* path = std::getenv("VELMODB_POWER_LOG")) {
+            if (*path) state.fileLayer = StartPowerLog(path);
         }
     }
     return state;
@@ -293,7 +303,7 @@ public:
         name_ = path ? path : "";
         if (!path || MatchesOpenPath(State().faults.openPaths, path)) return kFailed;
         sqlite3* handle = nullptr;
-        int rc = sqlite3_open_v2(path, &handle, mode, nullptr);
+        int rc = sqlite3_open_v2(path, &handle, mode, State().fileLayer);
         if (rc != SQLITE_OK) {
             sqlite3_close(handle);
             return rc;
@@ -316,6 +326,7 @@ public:
     int Execute(const char* sql) override {
         ProcessState& state = State();
         long number = ++state.executeCount;
+        if (state.fileLayer) PowerLogExecute(number);
         if (HasNumber(state.faults.killNumbers, number) ||
             (sql && ContainsAny(state.faults.killTexts, sql)))
             KillProcess();

@@ -17,6 +17,9 @@ extern "C" Database* CreateVelmoDB();
 class ScratchDir {
 public:
     ScratchDir();
+    // The same under `parent` (for example /dev/shm, where many runs of the
+    // tool cost no disk syncs).
+    explicit ScratchDir(const std::string& parent);
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
