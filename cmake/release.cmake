@@ -35,5 +35,5 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 # (which hold a wine prefix) or git's data; a build from it names no commit.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME dbupgrade-${PROJECT_VERSION}-source)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git" "/build[^/]*/" "/scratch/" "__pycache__")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/scratch/" "__pycache__")
 include(CPack)

@@ -6,7 +6,9 @@
 #
 #   package_test.sh CPACK CPACK_CONFIG PACKAGE_NAME DBUPGRADE MAKE_SAMPLE_DBS
 set -euo pipefail
-cpack="$1" config="$2" name="$3" tool="$4" maker="$5"
+cpack="$1" config="$2" name="$3"
+# Absolute: the runs below start in other folders.
+tool=$(readlink -f "$4") maker=$(readlink -f "$5")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
