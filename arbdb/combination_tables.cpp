@@ -110,6 +110,7 @@ BulkShape OrderSettingsShape() {
         "ensureaddtick=s.ensureaddtick,cmbsource=s.cmbsource,InstrumentType=s.InstrumentType,"
         "fomula=s.fomula from temp.dbupgrade_order_settings as s where ArOrder.ArId=s.ArId;",
         "delete from temp.dbupgrade_order_settings;"};
+    shape.reset = {"delete from temp.dbupgrade_order_settings;"};
     shape.teardown = {"drop table if exists temp.dbupgrade_order_settings;"};
     shape.lastOfEachKey = true;
     // Each batch is one pass over all orders.
@@ -155,6 +156,7 @@ BulkShape LegSettingsShape() {
         "OrderType=s.OrderType,Rate=s.Rate from temp.dbupgrade_leg_settings as s where "
         "ArOrderLegInfo.ArId=s.ArId and ArOrderLegInfo.leg=s.leg;",
         "delete from temp.dbupgrade_leg_settings;"};
+    shape.reset = {"delete from temp.dbupgrade_leg_settings;"};
     shape.teardown = {"drop table if exists temp.dbupgrade_leg_settings;"};
     shape.lastOfEachKey = true;
     shape.maxRows = 10000;

@@ -8,13 +8,6 @@ namespace {
 
 bool bulkDelivery = true;
 
-// A refused bulk statement may have changed some rows before it stopped (a
-// constraint that fails rather than aborts); rolling back to here undoes
-// them before the rows go again one by one.
-const char* const kBatchSavepoint = "SAVEPOINT dbupgrade_batch;";
-const char* const kRollbackBatch = "ROLLBACK TO dbupgrade_batch;";
-const char* const kReleaseBatch = "RELEASE dbupgrade_batch;";
-
 enum class Sent { Done, Refused, Stopped };
 
 // The contract of every statement that carries rows in bulk: a failure of
@@ -95,22 +88,21 @@ bool BulkApply::SendSetup() {
 // Returns false when the rows are to go one by one; true also when the
 // database stopped, which ends the conversion.
 bool BulkApply::SendBulk() {
-    Sent sent = SendBulkStatement(database_, kBatchSavepoint);
-    if (sent != Sent::Done) return sent == Sent::Stopped;
     std::string statement = shape_.head;
     for (std::size_t i = 0; i < bulkRows_.size(); ++i) {
         if (i > 0) statement += ',';
         statement += rows_[bulkRows_[i]].values;
     }
     statement += shape_.tail;
-    sent = SendBulkStatement(database_, statement);
+    Sent sent = SendBulkStatement(database_, statement);
     for (std::size_t i = 0; i < shape_.after.size() && sent == Sent::Done; ++i)
         sent = SendBulkStatement(database_, shape_.after[i]);
-    if (sent == Sent::Stopped) return true;
-    if (sent == Sent::Refused && SendBulkStatement(database_, kRollbackBatch) == Sent::Stopped)
-        return true;
-    if (SendBulkStatement(database_, kReleaseBatch) == Sent::Stopped) return true;
-    return sent == Sent::Done;
+    if (sent != Sent::Refused) return true;
+    // The engine undid the refused statement itself; what the statements
+    // before it gathered is cleared.
+    for (const std::string& reset : shape_.reset)
+        if (SendBulkStatement(database_, reset) == Sent::Stopped) return true;
+    return false;
 }
 
 void BulkApply::SendEachRow() {

@@ -19,14 +19,22 @@
 
 // How the rows of a batch reach the engine. The bulk statement is `head`,
 // the rows' values joined by ",", and `tail`; the `after` statements follow
-// it in the same batch. `setup` goes before the first batch and `teardown`
-// after the last (a temporary table and its removal); a refused setup leaves
-// every row to its own statement.
+// it in the same batch, and `reset` clears what they leave when one of them
+// is refused. `setup` goes before the first batch and `teardown` after the
+// last (a temporary table and its removal); a refused setup leaves every row
+// to its own statement.
+//
+// The engine undoes a refused statement whole, so a refused batch leaves
+// nothing behind. (A savepoint around the batch would not do: rolling back
+// to one after the step changed the schema also ends the query that the rows
+// come from.) Only a table declared to keep the rows before a failing one
+// (ON CONFLICT FAIL) could keep part of a refused insert.
 struct BulkShape {
     std::vector<std::string> setup;
     std::string head;
     std::string tail;
     std::vector<std::string> after;
+    std::vector<std::string> reset;
     std::vector<std::string> teardown;
     // Rows of an update that meet the same rows: within a batch only the
     // last one of each key is sent, which is what those rows keep when the
