@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "arbdb/conversions.h"
+#include "ladder/bulk_apply.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 #include "ladder/transaction.h"
@@ -37,12 +38,6 @@ Rows QueryMain(LadderRun& run, const char* statement) {
     if (!rows && !arbitrage.stopped) arbitrage.sourceUnreadable = true;
     return rows;
 }
-
-// Each order update finds its orders by ArId, which no index of ArOrder
-// leads with; without this one every update scans all orders. It lives only
-// while the updates run, so the file keeps the schema the terminal expects.
-const char* const kCreateOrderIndex = "create index dbupgrade_ArOrder_ArId on ArOrder(ArId);";
-const char* const kDropOrderIndex = "drop index if exists dbupgrade_ArOrder_ArId;";
 
 // Column for column, in the main table's order (its rebuild and later
 // additions give the same 30 columns as the copy).
@@ -98,27 +93,112 @@ OrderKind OrderKindOf(int sendOrderType, int source, int defaultInsert) {
     }
 }
 
+// A batch of combinations' settings goes into a temporary table keyed like
+// the orders, and one update carries it into ArOrder. The update reads the
+// orders in their stored order and finds each one's combination in the
+// temporary table: each page of orders is read and written once, where the
+// combinations' own updates each met their orders scattered over the table.
+// The key column is made from ArOrder's own, so that it compares with the
+// orders' ArId exactly as the number in a single update does; the values
+// have no type of their own and keep what the statement gives them.
+BulkShape OrderSettingsShape() {
+    BulkShape shape;
+    shape.setup = {
+        "create temp table dbupgrade_order_settings as select ArId,NULL as SendOrderType,NULL as "
+        "MainLeg,NULL as reorder,NULL as slip,NULL as useslip,NULL as aboveslipmod,NULL as "
+        "ensureaddtick,NULL as cmbsource,NULL as InstrumentType,NULL as fomula from ArOrder "
+        "limit 0;",
+        "create index temp.dbupgrade_order_settings_key on dbupgrade_order_settings(ArId);"};
+    shape.head = "insert into temp.dbupgrade_order_settings values";
+    shape.tail = ";";
+    shape.after = {
+        "update ArOrder NOT INDEXED set SendOrderType=s.SendOrderType,MainLeg=s.MainLeg,"
+        "reorder=s.reorder,slip=s.slip,useslip=s.useslip,aboveslipmod=s.aboveslipmod,"
+        "ensureaddtick=s.ensureaddtick,cmbsource=s.cmbsource,InstrumentType=s.InstrumentType,"
+        "fomula=s.fomula from temp.dbupgrade_order_settings as s where ArOrder.ArId=s.ArId;",
+        "delete from temp.dbupgrade_order_settings;"};
+    shape.reset = {"delete from temp.dbupgrade_order_settings;"};
+    shape.teardown = {"drop table if exists temp.dbupgrade_order_settings;"};
+    shape.lastOfEachKey = true;
+    // Each batch is one pass over all orders.
+    shape.maxRows = 10000;
+    shape.maxBytes = 1024 * 1024;
+    return shape;
+}
+
 // Every order of the combination (ArId is the combination's key).
-std::string OrderSettingsUpdate(RecordSet* rows) {
+void AddOrderSettings(BulkApply& orders, RecordSet* rows) {
+    int arId = rows->GetInt(0);
     int sendOrderType = rows->GetInt(1);
     OrderKind kind = OrderKindOf(sendOrderType, rows->GetInt(8), rows->GetInt(9));
     std::string formula = QuoteDoubled(rows->GetString(10));
-    return FormatSql(
-        "update ArOrder set SendOrderType=%d,MainLeg = %d,reorder = %d,slip = %lf,useslip = "
-        "%d,aboveslipmod = %d,ensureaddtick = %d,cmbsource = %d,InstrumentType = %d,fomula = "
-        "'%s'where ArId=%d;",
-        sendOrderType, rows->GetInt(2), rows->GetInt(3), rows->GetDouble(4), rows->GetInt(5),
-        rows->GetInt(6), rows->GetInt(7), kind.source, kind.instrumentType, formula.c_str(),
-        rows->GetInt(0));
+    int mainLeg = rows->GetInt(2);
+    int reorder = rows->GetInt(3);
+    double slip = rows->GetDouble(4);
+    int useSlip = rows->GetInt(5);
+    int aboveSlipMode = rows->GetInt(6);
+    int ensureAddTick = rows->GetInt(7);
+    orders.Add(FormatSql("(%d,%d,%d,%d,%lf,%d,%d,%d,%d,%d,'%s')", arId, sendOrderType, mainLeg,
+                         reorder, slip, useSlip, aboveSlipMode, ensureAddTick, kind.source,
+                         kind.instrumentType, formula.c_str()),
+               FormatSql("update ArOrder set SendOrderType=%d,MainLeg = %d,reorder = %d,slip = "
+                         "%lf,useslip = %d,aboveslipmod = %d,ensureaddtick = %d,cmbsource = "
+                         "%d,InstrumentType = %d,fomula = '%s'where ArId=%d;",
+                         sendOrderType, mainLeg, reorder, slip, useSlip, aboveSlipMode,
+                         ensureAddTick, kind.source, kind.instrumentType, formula.c_str(), arId),
+               FormatSql("%d", arId));
+}
+
+// The leg settings the same way, keyed by the orders' ArId and leg number.
+BulkShape LegSettingsShape() {
+    BulkShape shape;
+    shape.setup = {
+        "create temp table dbupgrade_leg_settings as select ArId,leg,NULL as PriceType,NULL as "
+        "ContractTick,NULL as OrderType,NULL as Rate from ArOrderLegInfo limit 0;",
+        "create index temp.dbupgrade_leg_settings_key on dbupgrade_leg_settings(ArId,leg);"};
+    shape.head = "insert into temp.dbupgrade_leg_settings values";
+    shape.tail = ";";
+    shape.after = {
+        "update ArOrderLegInfo NOT INDEXED set PriceType=s.PriceType,ContractTick=s.ContractTick,"
+        "OrderType=s.OrderType,Rate=s.Rate from temp.dbupgrade_leg_settings as s where "
+        "ArOrderLegInfo.ArId=s.ArId and ArOrderLegInfo.leg=s.leg;",
+        "delete from temp.dbupgrade_leg_settings;"};
+    shape.reset = {"delete from temp.dbupgrade_leg_settings;"};
+    shape.teardown = {"drop table if exists temp.dbupgrade_leg_settings;"};
+    shape.lastOfEachKey = true;
+    shape.maxRows = 10000;
+    shape.maxBytes = 1024 * 1024;
+    return shape;
 }
 
 // Every leg record of the combination's orders with the trade leg's number.
-std::string LegSettingsUpdate(RecordSet* rows) {
-    return FormatSql(
-        "update ArOrderLegInfo set PriceType=%d,ContractTick = %d,OrderType = %d,Rate = %lf "
-        "where ArId=%d and leg = %d;",
-        rows->GetInt(1), rows->GetInt(3), rows->GetInt(2), rows->GetDouble(0), rows->GetInt(4),
-        rows->GetInt(5));
+void AddLegSettings(BulkApply& legs, RecordSet* rows) {
+    double rate = rows->GetDouble(0);
+    int priceType = rows->GetInt(1);
+    int orderType = rows->GetInt(2);
+    int tick = rows->GetInt(3);
+    int arId = rows->GetInt(4);
+    int leg = rows->GetInt(5);
+    legs.Add(FormatSql("(%d,%d,%d,%d,%d,%lf)", arId, leg, priceType, tick, orderType, rate),
+             FormatSql("update ArOrderLegInfo set PriceType=%d,ContractTick = %d,OrderType = "
+                       "%d,Rate = %lf where ArId=%d and leg = %d;",
+                       priceType, tick, orderType, rate, arId, leg),
+             FormatSql("%d,%d", arId, leg));
+}
+
+// Hands every row of `rows` to `add`, the batches going out through a
+// BulkApply of `shape`. A table the main database could not give is simply
+// not read.
+void ApplyEachRow(LadderDatabase& arbitrage, Rows rows, BulkShape shape,
+                  void (*add)(BulkApply&, RecordSet*)) {
+    if (!rows) return;
+    BulkApply bulk(arbitrage, std::move(shape));
+    while (!rows->IsEof() && !arbitrage.stopped) {
+        add(bulk, rows.get());
+        rows->MoveNext();
+    }
+    rows.Release();
+    bulk.Finish();
 }
 
 }  // namespace
@@ -143,15 +223,13 @@ void ApplyCombinationSettingsToOrders(LadderRun& run) {
                   "aboveslipmod,ensureaddtick,cmbsource,defaultinsert,fomula from "
                   "ArbitrageInstrumentInfo;");
     BeginConversionWork(arbitrage);
-    SendQuietly(arbitrage, kCreateOrderIndex);
-    WriteEachRow(arbitrage, std::move(combinations), &OrderSettingsUpdate);
-    SendQuietly(arbitrage, kDropOrderIndex);
+    ApplyEachRow(arbitrage, std::move(combinations), OrderSettingsShape(), &AddOrderSettings);
     // Legs of combinations the main database no longer holds match no order
     // and change nothing.
-    WriteEachRow(arbitrage,
+    ApplyEachRow(arbitrage,
                  QueryMain(run,
                            "select Rate,pricetype,ordertype,tick,ParentId,LegIndex from "
                            "TradeContract;"),
-                 &LegSettingsUpdate);
+                 LegSettingsShape(), &AddLegSettings);
     EndConversionWork(arbitrage);
 }

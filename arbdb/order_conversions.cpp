@@ -2,8 +2,10 @@
 // orders carried into the forms that the newer terminal reads.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "arbdb/conversions.h"
+#include "ladder/bulk_apply.h"
 #include "ladder/row_loop.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
@@ -14,7 +16,16 @@ namespace {
 // whatever their stored Offset says.
 const int kAutoOffsetCode = '7';
 
-void WriteLegRecords(LadderDatabase& database, RecordSet* rows) {
+// Each leg record goes into a multi-row insert; on its own it is
+// "insert into ArOrderLegInfo values(...);".
+BulkShape LegRecordShape() {
+    BulkShape shape;
+    shape.head = "insert into ArOrderLegInfo values";
+    shape.tail = ";";
+    return shape;
+}
+
+void WriteLegRecords(BulkApply& legs, RecordSet* rows) {
     int arId = rows->GetInt(0);
     int orderId = rows->GetInt(1);
     int validDate = rows->GetInt(4);
@@ -25,12 +36,10 @@ void WriteLegRecords(LadderDatabase& database, RecordSet* rows) {
     std::string secondInvestor = QuoteDoubled(rows->GetString(8));
 
     // Orders of this age always have exactly two legs, whatever LegNum holds.
-    ConversionExecute(database,
-                      FormatSql("insert into ArOrderLegInfo values(%d,%d,0,%d,%d,1,'%s',%d);", arId,
-                                orderId, offset, firstHedge, firstInvestor.c_str(), validDate));
-    ConversionExecute(
-        database, FormatSql("insert into ArOrderLegInfo values(%d,%d,1,%d,%d,-1,'%s',%d);", arId,
-                            orderId, offset, secondHedge, secondInvestor.c_str(), validDate));
+    legs.Add(FormatSql("(%d,%d,0,%d,%d,1,'%s',%d)", arId, orderId, offset, firstHedge,
+                       firstInvestor.c_str(), validDate));
+    legs.Add(FormatSql("(%d,%d,1,%d,%d,-1,'%s',%d)", arId, orderId, offset, secondHedge,
+                       secondInvestor.c_str(), validDate));
 }
 
 struct StatusText {
@@ -52,13 +61,25 @@ int StatusCode(const std::string& message) {
     return kUnknownStatusCode;
 }
 
-void WriteOrderStatus(LadderDatabase& database, RecordSet* rows) {
+// The statuses of a batch are joined to ArOrder in one update; the engine
+// finds each order through the index on (id, ArId, ...), as it does for the
+// single updates.
+BulkShape OrderStatusShape() {
+    BulkShape shape;
+    shape.head = "update ArOrder set OrderStatus = v.column3 from (values";
+    shape.tail = ") as v where ArOrder.ArID = v.column1 and ArOrder.id = v.column2;";
+    shape.lastOfEachKey = true;
+    return shape;
+}
+
+void WriteOrderStatus(BulkApply& statuses, RecordSet* rows) {
     int arId = rows->GetInt(0);
     int orderId = rows->GetInt(1);
     int status = StatusCode(ColumnText(rows, 2));
-    ConversionExecute(database,
-                      FormatSql("update ArOrder set OrderStatus = %d where ArID = %d and id = %d;",
-                                status, arId, orderId));
+    statuses.Add(FormatSql("(%d,%d,%d)", arId, orderId, status),
+                 FormatSql("update ArOrder set OrderStatus = %d where ArID = %d and id = %d;",
+                           status, arId, orderId),
+                 FormatSql("%d,%d", arId, orderId));
 }
 
 void WriteGridStrategyOrder(LadderDatabase& database, RecordSet* rows) {
@@ -81,17 +102,57 @@ void ConvertEachRow(LadderDatabase& database, const char* query, Write write) {
     ForEachRow(database, query, [&database, write](RecordSet* rows) { write(database, rows); });
 }
 
+// The rows go out through `bulk`, whose last batch is sent before the
+// conversion's bracket closes.
+template <typename Write>
+void ConvertInBulk(LadderDatabase& database, const char* query, BulkShape shape, Write write) {
+    BulkApply bulk(database, std::move(shape));
+    ForEachRow(
+        database, query, [&bulk, write](RecordSet* rows) { write(bulk, rows); },
+        [&bulk] { bulk.Finish(); });
+}
+
+// The index that step 23 makes on the leg records, as it makes it. Orders
+// come in the order they were stored, which scatters their leg records over
+// the whole index: kept up row by row, it costs more than the inserts. Inside
+// the step's transaction it is dropped while the records go in and made
+// again after them, with the same text, so that the step lands with it or
+// not at all. An index of another making is left as it is.
+const char* const kLegRecordIndex =
+    "CREATE INDEX ArOrderLegInfoIndex ON ArOrderLegInfo (ArID,OrderID,leg,investorid)";
+const char* const kDropLegRecordIndex = "drop index ArOrderLegInfoIndex;";
+
+bool LegRecordIndexCanWait(LadderDatabase& arbitrage) {
+    if (!BulkDelivery() || !arbitrage.inStepTransaction) return false;
+    Rows index = ConversionQuery(arbitrage,
+                                 "select sql from sqlite_master where type='index' and "
+                                 "name='ArOrderLegInfoIndex' and tbl_name='ArOrderLegInfo';");
+    return index && !index->IsEof() && ColumnText(index.get(), 0) == kLegRecordIndex;
+}
+
 }  // namespace
 
 void ConvertLegRecords(LadderRun& run) {
-    ConvertEachRow(run.arbitrage,
-                   "select ArId,id,Offset,LegNum,ValidDate,InvestorId,Hedge,Hedge1,investor2,"
-                   "AutoOffset from ArOrder;",
-                   &WriteLegRecords);
+    LadderDatabase& arbitrage = run.arbitrage;
+    // Dropped before the orders are read: the engine drops nothing while a
+    // query of the same database is open.
+    bool indexDropped =
+        LegRecordIndexCanWait(arbitrage) && SendQuietly(arbitrage, kDropLegRecordIndex) == 0;
+    ConvertInBulk(arbitrage,
+                  "select ArId,id,Offset,LegNum,ValidDate,InvestorId,Hedge,Hedge1,investor2,"
+                  "AutoOffset from ArOrder;",
+                  LegRecordShape(), &WriteLegRecords);
+    if (indexDropped) {
+        int result = SendQuietly(arbitrage, kLegRecordIndex);
+        // Without the index the step must not land: the rest of it is
+        // rolled back with it.
+        if (result != 0) StopDatabase(arbitrage, result);
+    }
 }
 
 void ConvertOrderStatus(LadderRun& run) {
-    ConvertEachRow(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;", &WriteOrderStatus);
+    ConvertInBulk(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;", OrderStatusShape(),
+                  &WriteOrderStatus);
 }
 
 void ConvertGridStrategyOrders(LadderRun& run) {

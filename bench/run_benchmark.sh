@@ -17,7 +17,10 @@
 #           Executes that succeeded, without transaction statements and
 #           queries, in one transaction per database file, with an index on
 #           ArOrder(ArId) created first and dropped last: what the same data
-#           costs at least on this disk.
+#           costs at least on this disk;
+#   vacuum  VACUUM INTO of the tool's upgraded pair into a folder beside it,
+#           timed (both files): the engine writing the upgraded files afresh
+#           on the same disk, the yardstick of the whole upgrade's cost.
 # Tool, replay and floor runs take turns, REPEATS times each. The best
 # (shortest) run of each kind is reported, since other load on the machine
 # only ever adds time; the ratios are medians over the triples of a tool run
@@ -216,10 +219,12 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # Median, over the triples of a tool run and the replay and floor runs right
 # after it, of an awk expression of their fields (tool: $1 wall, $2 cpu,
 # $3 rss; replay: $4 wall, $5 cpu, $6 rss, $7 engine; floor: $8 wall, $9 cpu,
-# $10 rss, $11 engine). The runs of a triple see the same load, so a slow
-# spell of the machine cancels out.
+# $10 rss, $11 engine; vacuum of the tool's pair, right after the tool run:
+# $12 wall, $13 cpu, $14 rss). The runs of a triple see the same load, so a
+# slow spell of the machine cancels out.
 paired() {  # DIR EXPRESSION
-  paste -d' ' "$1/tool.runs" "$1/replay.runs" "$1/floor.runs" | awk "{ print $2 }" | median
+  paste -d' ' "$1/tool.runs" "$1/replay.runs" "$1/floor.runs" "$1/vacuum.runs" |
+    awk "{ print $2 }" | median
 }
 
 # The growth exponent of a column of the results over the sizes: the slope of
@@ -235,7 +240,7 @@ results="$work/results.tsv"
 counts="$work/instructions.tsv"
 [ "$instructions" = 0 ] ||
   printf 'size\ttool_instructions\treplay_instructions\tratio\tengine_instructions\tratio_engine\n' >"$counts"
-printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\truns\torders\ttool_ms_per_1k_orders\tfloor_s\ttool_per_floor\tfloor_statements\tfloor_rss_kb\tsync_calls\tcommits\tfloor_sync_calls\tfloor_commits\tfs\n' >"$results"
+printf 'size\ttool_s\treplay_s\tratio\treplay_engine_s\tratio_engine\ttool_cpu_s\treplay_cpu_s\tratio_cpu\ttool_rss_kb\treplay_rss_kb\tstatements\tidle_run_s\truns\torders\ttool_ms_per_1k_orders\tfloor_s\ttool_per_floor\tfloor_statements\tfloor_rss_kb\tsync_calls\tcommits\tfloor_sync_calls\tfloor_commits\tvacuum_s\ttool_per_vacuum\tfs\n' >"$results"
 
 for n in $sizes; do
   dir="$work/$n"
@@ -268,10 +273,19 @@ for n in $sizes; do
   : >"$dir/tool.runs"
   : >"$dir/replay.runs"
   : >"$dir/floor.runs"
+  : >"$dir/vacuum.runs"
   for r in $(seq 1 "$runs"); do
     fresh_copy "$dir/input" "$dir/tool"
     read -r wall cpu rss < <(measure "$dir/tool" "$dir/tool.out" "$tool")
     echo "$(awk -v w="$wall" 'BEGIN { printf "%.3f", w - 2.0 }') $cpu $rss" >>"$dir/tool.runs"
+
+    rm -rf "$dir/vacuum"
+    mkdir -p "$dir/vacuum"
+    read -r wall cpu rss < <(measure "$dir/tool" /dev/null sh -c \
+      "sqlite3 velmodb.dat \"VACUUM INTO '$dir/vacuum/velmodb.dat'\" &&
+       sqlite3 NewArbitrage.dat \"VACUUM INTO '$dir/vacuum/NewArbitrage.dat'\"")
+    echo "$wall $cpu $rss" >>"$dir/vacuum.runs"
+    rm -rf "$dir/vacuum"
 
     fresh_copy "$dir/input" "$dir/replay"
     read -r wall cpu rss < <(measure "$dir/replay" "$dir/replay.out" "$replay" "$dir/trace.tsv")
@@ -282,7 +296,7 @@ for n in $sizes; do
     read -r wall cpu rss < <(measure "$dir/floor" "$dir/floor.out" "$replay" --floor "$dir/trace.tsv")
     engine=$(awk '$1 == "engine_seconds" { print $2 }' "$dir/floor.out")
     echo "$wall $cpu $rss $engine" >>"$dir/floor.runs"
-    echo "   run $r: tool $(tail -1 "$dir/tool.runs")  replay $(tail -1 "$dir/replay.runs")  floor $(tail -1 "$dir/floor.runs")" >&2
+    echo "   run $r: tool $(tail -1 "$dir/tool.runs")  replay $(tail -1 "$dir/replay.runs")  floor $(tail -1 "$dir/floor.runs")  vacuum $(tail -1 "$dir/vacuum.runs")" >&2
 
     mismatches=$(awk '$1 == "mismatches" { print $2 }' "$dir/replay.out")
     if [ "$mismatches" != 0 ]; then
@@ -340,6 +354,8 @@ for n in $sizes; do
   floor_s=$(cut -d' ' -f1 "$dir/floor.runs" | least)
   floor_rss=$(cut -d' ' -f3 "$dir/floor.runs" | sort -n | tail -1)
   ratio_floor=$(paired "$dir" '$1 / $8')
+  vacuum_s=$(cut -d' ' -f1 "$dir/vacuum.runs" | least)
+  ratio_vacuum=$(paired "$dir" '$1 / $12')
   ratio=$(paired "$dir" '$1 / $4')
   ratio_engine=$(paired "$dir" '$1 / $7')
   ratio_cpu=$(paired "$dir" '$2 / $5')
@@ -347,10 +363,10 @@ for n in $sizes; do
     -v tc="$tool_cpu" -v rc="$replay_cpu" -v qc="$ratio_cpu" -v tm="$tool_rss" -v rm="$replay_rss" \
     -v s="$statements" -v i="$idle" -v k="$runs" -v o="$orders" -v f="$floor_s" -v qf="$ratio_floor" \
     -v fs_="$floor_statements" -v fm="$floor_rss" -v sc="$sync_calls" -v cm="$commits" \
-    -v fsc="$floor_sync_calls" -v fcm="$floor_commits" -v fst="$fs" \
-    'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\t%d\t%d\t%.1f\t%.3f\t%.2f\t%d\t%d\t%s\t%s\t%s\t%s\t%s\n",
+    -v fsc="$floor_sync_calls" -v fcm="$floor_commits" -v fst="$fs" -v vs="$vacuum_s" -v qv="$ratio_vacuum" \
+    'BEGIN { printf "%sx\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.2f\t%.2f\t%.3f\t%d\t%d\t%d\t%.3f\t%d\t%d\t%.1f\t%.3f\t%.2f\t%d\t%d\t%s\t%s\t%s\t%s\t%.3f\t%.2f\t%s\n",
              n, t, r, q, e, qe, tc, rc, qc, tm, rm, s, i, k, o, 1000 * t / (o / 1000), f, qf, fs_, fm,
-             sc, cm, fsc, fcm, fst }' >>"$results"
+             sc, cm, fsc, fcm, vs, qv, fst }' >>"$results"
 
   if [ "$instructions" = 1 ]; then
     # Both at once: each runs on one core, and the counts do not depend on
@@ -391,7 +407,9 @@ echo "(PARKEDORDER, TriggerOrder, LOSSPROFITORDER) of the input; tool_ms_per_1k_
 echo "tool's wall time per 1,000 of them; tool_per_floor: tool / floor wall, median. sync_calls:"
 echo "fsync + fdatasync calls of one tool run, commits: its synced commits (syncs of a"
 echo "database file itself), both counted with strace; floor_*: the same for one floor run."
-cut -f1,15-24 "$results" | column -t -s $'\t'
+echo "vacuum_s: VACUUM INTO of the tool's upgraded pair (both files) on the same disk, best run;"
+echo "tool_per_vacuum: tool / vacuum wall, median over the runs (each vacuum right after its tool run)."
+cut -f1,15-26 "$results" | column -t -s $'\t'
 echo
 echo "Growth exponent of the wall time over the size (least squares of log time over log N;"
 echo "1.0 is linear): tool $(growth tool_s), replay $(growth replay_s), floor $(growth floor_s)."

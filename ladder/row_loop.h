@@ -14,8 +14,10 @@
 // simply left out: rolling back would also drop the rows written before it.
 // The loop ends at once when the database fails underneath it. Returns the
 // number of rows met.
-template <typename Action>
-int ForEachRow(LadderDatabase& database, const std::string& query, Action action) {
+// `finish()` runs after the last row, still inside the bracket: the place to
+// send what the actions gathered.
+template <typename Action, typename Finish>
+int ForEachRow(LadderDatabase& database, const std::string& query, Action action, Finish finish) {
     Rows rows = ConversionQuery(database, query);
     if (!rows) return 0;
     BeginConversionWork(database);
@@ -26,8 +28,14 @@ int ForEachRow(LadderDatabase& database, const std::string& query, Action action
         rows->MoveNext();
     }
     rows.Release();
+    finish();
     EndConversionWork(database);
     return count;
+}
+
+template <typename Action>
+int ForEachRow(LadderDatabase& database, const std::string& query, Action action) {
+    return ForEachRow(database, query, action, [] {});
 }
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "arbdb/conversions.h"
 #include "arbdb/steps.h"
+#include "ladder/bulk_apply.h"
 #include "ladder/runner.h"
 #include "support/recording_database.h"
 #include "support/test_support.h"
@@ -19,12 +20,17 @@ namespace {
 const std::string kBegin = "Begin Transaction;";
 const std::string kCommit = "Commit Transaction;";
 const std::string kRollback = "Rollback Transaction;";
-const std::string kCreateOrderIndex = "create index dbupgrade_ArOrder_ArId on ArOrder(ArId);";
-const std::string kDropOrderIndex = "drop index if exists dbupgrade_ArOrder_ArId;";
 
 bool Contains(const std::vector<std::string>& all, const std::string& statement) {
     return std::find(all.begin(), all.end(), statement) != all.end();
 }
+
+// The statements each row is sent as on its own, for the tests that name
+// them (tests/bulk_apply_test.cpp shows that the batches leave the same).
+struct RowByRow {
+    RowByRow() { SetBulkDelivery(false); }
+    ~RowByRow() { SetBulkDelivery(true); }
+};
 
 // A statement of the arbitrage step table, so that fixtures build the tables
 // exactly as the ladder creates them.
@@ -70,12 +76,11 @@ protected:
         return run_;
     }
 
-    // Arbitrage statements other than the transaction's own and the
-    // temporary index of the order updates.
+    // Arbitrage statements other than the transaction's own.
     std::vector<std::string> RowStatements() const {
         std::vector<std::string> out;
         for (const std::string& s : arbitrage_->executed)
-            if (s != kBegin && s != kCommit && s != kCreateOrderIndex && s != kDropOrderIndex)
+            if (s != kBegin && s != kCommit)
                 out.push_back(s);
         return out;
     }
@@ -130,6 +135,7 @@ TEST_F(ArbitrageConversions, OrderConversionsWithoutRowsSendOnlyTheTransaction) 
 }
 
 TEST_F(ArbitrageConversions, LegRecordsTwoPerOrderWithFlagCodes) {
+    RowByRow rowByRow;
     ExecSql(Arb(), std::string(kOldArOrder) + StepStatement(23, 0) +
                        "insert into ArOrder(ArId,id,Offset,LegNum,ValidDate,InvestorId,Hedge,"
                        "Hedge1,investor2,AutoOffset) values"
@@ -173,6 +179,7 @@ TEST_F(ArbitrageConversions, RejectedLegKeepsEverythingAroundIt) {
 }
 
 TEST_F(ArbitrageConversions, OrderStatusFromTheWholeMessageText) {
+    RowByRow rowByRow;
     struct Case {
         int arId;
         int id;
@@ -247,8 +254,7 @@ TEST_F(ArbitrageConversions, Step32StopsAtTheFirstQueryTheMainDatabaseRefuses) {
     EXPECT_EQ(handles.arbitrage.firstRefusedInConversion, "select * from ArbitrageInstrumentInfo;");
     arbitrage_->executed.clear();
     ApplyCombinationSettingsToOrders(handles);
-    EXPECT_EQ(arbitrage_->executed,
-              (std::vector<std::string>{kBegin, kCreateOrderIndex, kDropOrderIndex, kCommit}));
+    EXPECT_EQ(arbitrage_->executed, (std::vector<std::string>{kBegin, kCommit}));
     EXPECT_EQ(main_->queried, (std::vector<std::string>{"select * from ArbitrageInstrumentInfo;"}));
 }
 
@@ -353,6 +359,7 @@ TEST_F(ArbitrageConversions, OrderInstrumentTypeFromSendOrderTypeAndDefaultInser
 }
 
 TEST_F(ArbitrageConversions, OrderAndLegSettingsFromTheirCombination) {
+    RowByRow rowByRow;
     ExecSql(Main(), CombinationTables() +
                         "insert into ArbitrageInstrumentInfo(CombInstrumentIdentify,MainLeg,"
                         "reorder,slip,useslip,aboveslipmod,ensureaddtick,SendOrderType,"

@@ -648,7 +648,8 @@ TEST_F(Interrupted, ARefusedCommitIsRolledBackAndTheNextRunFinishes) {
 namespace {
 
 // A full disk at a statement the tool sends on its own (savepoint, release,
-// stamp, commit, the temporary index and its drop, the check's probe), at
+// stamp, commit, the temporary tables of step 32 and their drop, the index
+// step 23 sets aside while it fills its table, the check's probe), at
 // the first and at a middle occurrence of each kind, found in the trace of
 // the uninterrupted run: the run stops that ladder cleanly with exit 4 (3
 // while nothing has been written), names the cause, sends nothing to the
@@ -666,8 +667,11 @@ TEST_F(Interrupted, AFullDiskAtAQuietStatementStopsCleanlyAndTheNextRunFinishes)
         {"main stamp", "update verinfo set dbversion="},
         {"arbitrage stamp", "update verInfo set ver="},
         {"commit", "Commit Transaction;"},
-        {"temporary index", "create index dbupgrade_"},
-        {"its drop", "drop index if exists dbupgrade_"},
+        {"index set aside", "drop index ArOrderLegInfoIndex;"},
+        {"temporary table", "create temp table dbupgrade_"},
+        {"temporary index", "create index temp.dbupgrade_"},
+        {"its emptying", "delete from temp.dbupgrade_"},
+        {"its drop", "drop table if exists temp.dbupgrade_"},
     };
     long firstBegin = 0;
     for (long n = 1; n <= static_cast<long>(Run().size()) && !firstBegin; ++n)

@@ -252,7 +252,7 @@ TEST(DiskFull, StopsAtTheStepThatFailedAndTheNextRunFinishes) {
          "INSTRUMENTMARGIN", kMain},
         {"main conversion", "insert into CombInstrumentList values(0,3,2)", kMain, 175, "175",
          "CombInstrumentList", kMain},
-        {"arbitrage conversion", "insert into ArOrderLegInfo values(1,2,0", kArb, 23, "187",
+        {"arbitrage conversion", "insert into ArOrderLegInfo values(1,1,0", kArb, 23, "187",
          "ArOrder", kArb},
         {"main row on the arbitrage file", "ALTER TABLE ArOrder ADD Hedge VARCHAR", kArb, 32, "32",
          "ArOrder", kArb},

@@ -272,13 +272,19 @@ TEST(InjectedFailures, ArbitrageOrderConversionsKeepTheRowsAroundARejectedOne) {
                 "integer);"
                 "insert into GridStrategyOrder values(1,1,1,1,1,0,0,49,'acc','IF1','s',' ',0,5),"
                 "(2,2,2,2,2,0,0,49,'acc','IF2','s',' ',0,5),"
-                "(3,3,3,3,3,0,0,49,'acc','IF3','s',' ',0,5);");
+                "(3,3,3,3,3,0,0,49,'acc','IF3','s',' ',0,5);"
+                // Steps 23 and 25 send their rows in batches: the engine
+                // itself refuses the first leg of the second order and the
+                // status of the third.
+                "create table ArOrderLegInfo(ArID integer,OrderID integer,leg integer,"
+                "Offset integer,hedge integer,direct integer,investorid varchar(64),"
+                "ValidData integer);"
+                "create trigger refuseLeg before insert on ArOrderLegInfo when new.ArID=2 and "
+                "new.leg=0 begin select raise(abort,'refused'); end;"
+                "create trigger refuseStatus before update of OrderStatus on ArOrder when "
+                "new.ArId=3 begin select raise(abort,'refused'); end;");
     ToolRun run = RunTool(dir.path(), {},
-                          {Faults({// step 23: the first leg of the second order
-                                   "exec~insert into ArOrderLegInfo values(2,20,0,",
-                                   // step 25: the third order
-                                   "exec~where ArID = 3 and id = 30;",
-                                   // step 28: the second grid-strategy order
+                          {Faults({// step 28: the second grid-strategy order
                                    "exec~insert into GridStrategyOrder values(2,"})});
     ExpectFinished(run);
     EXPECT_FALSE(Contains(run.out, "ArOrderLegInfo values"));
@@ -320,11 +326,14 @@ TEST(InjectedFailures, CombinationCopyAndOrderSettingsKeepTheRowsAroundARejected
                 "create table ArOrder(ArId integer,id integer);"
                 "insert into ArOrder values(1,10),(2,20),(3,30);"
                 "create table ArOrderLegInfo(ArID integer,OrderID integer,leg integer);"
-                "insert into ArOrderLegInfo values(2,20,0);");
-    ToolRun run =
-        RunTool(dir.path(), {},
-                {Faults({"exec~insert into ArbitrageInstrumentInfo values(2,",
-                         "exec~insert into TradeContract values(12,", "exec~where ArId=3;"})});
+                "insert into ArOrderLegInfo values(2,20,0);"
+                // The order settings go in one update: the engine itself
+                // refuses those of combination 3.
+                "create trigger refuse before update on ArOrder when new.ArId=3 "
+                "begin select raise(abort,'refused'); end;");
+    ToolRun run = RunTool(dir.path(), {},
+                          {Faults({"exec~insert into ArbitrageInstrumentInfo values(2,",
+                                   "exec~insert into TradeContract values(12,"})});
     ExpectFinished(run);
     EXPECT_FALSE(Contains(run.out, "ArbitrageInstrumentInfo values"));
     EXPECT_FALSE(Contains(run.out, "where ArId="));

@@ -1,0 +1,117 @@
+#include "ladder/bulk_apply.h"
+
+#include <utility>
+
+#include "ladder/runner.h"
+
+namespace {
+
+bool bulkDelivery = true;
+
+enum class Sent { Done, Refused, Stopped };
+
+// The contract of every statement that carries rows in bulk: a failure of
+// the database stops it, any other refusal leaves the rows to their own
+// statements.
+Sent SendBulkStatement(LadderDatabase& database, const std::string& statement) {
+    int result = SendQuietly(database, statement);
+    if (result == 0) return Sent::Done;
+    if (database.stopped || IsDatabaseFailure(result)) {
+        StopDatabase(database, result);
+        return Sent::Stopped;
+    }
+    return Sent::Refused;
+}
+
+}  // namespace
+
+void SetBulkDelivery(bool bulk) { bulkDelivery = bulk; }
+bool BulkDelivery() { return bulkDelivery; }
+
+BulkApply::BulkApply(LadderDatabase& database, BulkShape shape)
+    : database_(database), shape_(std::move(shape)), bulk_(bulkDelivery) {
+    // One by one, each row goes as soon as it is computed, as it always did.
+    if (!bulk_) shape_.maxRows = 1;
+}
+
+void BulkApply::Add(std::string values, std::string statement, const std::string& key) {
+    if (database_.stopped) return;
+    bytes_ += values.size() + statement.size();
+    rows_.push_back(PendingRow{std::move(values), std::move(statement)});
+    std::size_t row = rows_.size() - 1;
+    if (!shape_.lastOfEachKey) {
+        bulkRows_.push_back(row);
+    } else {
+        auto known = keyIndex_.find(key);
+        if (known == keyIndex_.end()) {
+            keyIndex_.emplace(key, bulkRows_.size());
+            bulkRows_.push_back(row);
+        } else {
+            bulkRows_[known->second] = row;
+        }
+    }
+    if (rows_.size() >= shape_.maxRows || bytes_ >= shape_.maxBytes) SendBatch();
+}
+
+void BulkApply::Finish() {
+    SendBatch();
+    if (!setupSent_) return;
+    // Sent even after a refused setup: a part of it may have landed.
+    for (const std::string& statement : shape_.teardown)
+        if (SendBulkStatement(database_, statement) == Sent::Stopped) return;
+}
+
+void BulkApply::SendBatch() {
+    if (!rows_.empty() && !database_.stopped) {
+        if (!bulk_ || !SendSetup() || !SendBulk()) SendEachRow();
+    }
+    rows_.clear();
+    keyIndex_.clear();
+    bulkRows_.clear();
+    bytes_ = 0;
+}
+
+// Returns false when the rows are to go one by one.
+bool BulkApply::SendSetup() {
+    if (!setupSent_) {
+        setupSent_ = true;
+        for (const std::string& statement : shape_.setup) {
+            if (SendBulkStatement(database_, statement) != Sent::Done) {
+                setupRefused_ = true;
+                break;
+            }
+        }
+    }
+    return !setupRefused_;
+}
+
+// Returns false when the rows are to go one by one; true also when the
+// database stopped, which ends the conversion.
+bool BulkApply::SendBulk() {
+    std::string statement = shape_.head;
+    for (std::size_t i = 0; i < bulkRows_.size(); ++i) {
+        if (i > 0) statement += ',';
+        statement += rows_[bulkRows_[i]].values;
+    }
+    statement += shape_.tail;
+    Sent sent = SendBulkStatement(database_, statement);
+    for (std::size_t i = 0; i < shape_.after.size() && sent == Sent::Done; ++i)
+        sent = SendBulkStatement(database_, shape_.after[i]);
+    if (sent != Sent::Refused) return true;
+    // The engine undid the refused statement itself; what the statements
+    // before it gathered is cleared.
+    for (const std::string& reset : shape_.reset)
+        if (SendBulkStatement(database_, reset) == Sent::Stopped) return true;
+    return false;
+}
+
+void BulkApply::SendEachRow() {
+    for (const PendingRow& row : rows_) {
+        if (database_.stopped) return;
+        if (row.statement.empty()) {
+            ConversionExecute(database_, shape_.head + row.values + shape_.tail);
+        } else {
+            ConversionExecute(database_, row.statement);
+        }
+    }
+}

@@ -1,0 +1,92 @@
+// Rows that a conversion computes one by one and hands to the engine many at
+// a time: one statement for a batch of rows instead of one for each, so that
+// the engine parses and plans once per batch.
+//
+// Each row keeps the statement it would have been sent as on its own. A
+// batch whose bulk statement the engine refuses for what it asks (a row that
+// breaks a constraint or meets a trigger) is undone and sent again row by
+// row, so that exactly the rows refused one by one are left out and counted.
+// A failure of the database itself stops it, as for any other statement.
+#ifndef LADDER_BULK_APPLY_H
+#define LADDER_BULK_APPLY_H
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ladder/run_state.h"
+
+// How the rows of a batch reach the engine. The bulk statement is `head`,
+// the rows' values joined by ",", and `tail`; the `after` statements follow
+// it in the same batch, and `reset` clears what they leave when one of them
+// is refused. `setup` goes before the first batch and `teardown` after the
+// last (a temporary table and its removal); a refused setup leaves every row
+// to its own statement.
+//
+// The engine undoes a refused statement whole, so a refused batch leaves
+// nothing behind. (A savepoint around the batch would not do: rolling back
+// to one after the step changed the schema also ends the query that the rows
+// come from.) Only a table declared to keep the rows before a failing one
+// (ON CONFLICT FAIL) could keep part of a refused insert.
+struct BulkShape {
+    std::vector<std::string> setup;
+    std::string head;
+    std::string tail;
+    std::vector<std::string> after;
+    std::vector<std::string> reset;
+    std::vector<std::string> teardown;
+    // Rows of an update that meet the same rows: within a batch only the
+    // last one of each key is sent, which is what those rows keep when the
+    // updates run one after the other.
+    bool lastOfEachKey = false;
+    // A batch ends at whichever bound it reaches first.
+    std::size_t maxRows = 1000;
+    std::size_t maxBytes = 256 * 1024;
+};
+
+// Whether the conversions send their rows in bulk (the default) or every row
+// as its own statement. Both give the same files; the second is how a
+// refused batch goes, and what the bulk path is compared with.
+void SetBulkDelivery(bool bulk);
+bool BulkDelivery();
+
+class BulkApply {
+public:
+    BulkApply(LadderDatabase& database, BulkShape shape);
+    BulkApply(const BulkApply&) = delete;
+    BulkApply& operator=(const BulkApply&) = delete;
+
+    // One row: its values as they stand in the bulk statement ("(1,2,'a')"),
+    // its own statement (empty: head, values and tail, as for an insert), and
+    // for a keyed shape the text of its key.
+    void Add(std::string values, std::string statement = std::string(),
+             const std::string& key = std::string());
+
+    // Sends the last batch and the teardown.
+    void Finish();
+
+private:
+    struct PendingRow {
+        std::string values;
+        std::string statement;
+    };
+
+    void SendBatch();
+    bool SendSetup();
+    bool SendBulk();
+    void SendEachRow();
+
+    LadderDatabase& database_;
+    BulkShape shape_;
+    bool bulk_;
+    bool setupSent_ = false;
+    bool setupRefused_ = false;
+    std::vector<PendingRow> rows_;
+    // Where each key's row stands in the bulk statement's values.
+    std::unordered_map<std::string, std::size_t> keyIndex_;
+    std::vector<std::size_t> bulkRows_;
+    std::size_t bytes_ = 0;
+};
+
+#endif
