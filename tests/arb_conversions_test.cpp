@@ -80,8 +80,7 @@ protected:
     std::vector<std::string> RowStatements() const {
         std::vector<std::string> out;
         for (const std::string& s : arbitrage_->executed)
-            if (s != kBegin && s != kCommit)
-                out.push_back(s);
+            if (s != kBegin && s != kCommit) out.push_back(s);
         return out;
     }
 

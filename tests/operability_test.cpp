@@ -239,10 +239,12 @@ TEST(RunLog, EveryRunAppendsWhatItPrintedAndItsExitCode) {
 
     // Standard output as UTF-8, the refused statements of a step included.
     // (u8: this file's plain literals are GBK.)
-    EXPECT_TRUE(Contains(log, u8"dbversion: 30, product version: 5.1.3 期货套利版软件正在操作,请勿关闭!\n"))
+    EXPECT_TRUE(
+        Contains(log, u8"dbversion: 30, product version: 5.1.3 期货套利版软件正在操作,请勿关闭!\n"))
         << log.substr(0, 300);
-    EXPECT_TRUE(Contains(log, " Execute Sql fail: [ALTER TABLE ArOrder ADD Hedge VARCHAR(10) "
-                              "Default '1';]"));
+    EXPECT_TRUE(Contains(log,
+                         " Execute Sql fail: [ALTER TABLE ArOrder ADD Hedge VARCHAR(10) "
+                         "Default '1';]"));
     // The summary on standard error, on lines of its own.
     EXPECT_TRUE(Contains(log, "\nvelmodb.dat: version 30 -> 187, 155 steps run")) << log;
     EXPECT_TRUE(Contains(log, "the first \"insert into CombInstrumentList values(")) << log;
@@ -280,7 +282,8 @@ TEST(RunLog, ALogThatCannotBeWrittenChangesNothingElse) {
     CopyPair(SampleDir(), withLog.path());
     CopyPair(SampleDir(), without.path());
     fs::create_directory(without.File(kLog));
-    std::vector<ToolRun> runs = RunToolsTogether({{withLog.path(), {}, {}}, {without.path(), {}, {}}});
+    std::vector<ToolRun> runs =
+        RunToolsTogether({{withLog.path(), {}, {}}, {without.path(), {}, {}}});
     EXPECT_EQ(runs[1].exitCode, runs[0].exitCode);
     EXPECT_TRUE(runs[1].out == runs[0].out);
     EXPECT_EQ(runs[1].err.rfind("dbupgrade: cannot open dbupgrade.log (", 0), 0u) << runs[1].err;
