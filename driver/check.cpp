@@ -87,6 +87,37 @@ std::string VersionText(const FileLook& look) {
     return look.hasVersion ? "version " + std::to_string(look.version) : "no version record";
 }
 
+// What a run would do to the arbitrage file: its steps, those from the copy
+// of the combinations on waiting while the main database will not be
+// current.
+std::string ArbitragePlan(const PendingSteps& steps, bool mainWillBeCurrent) {
+    if (steps.count == 0 || mainWillBeCurrent || steps.highest < kCombinationCopyStep)
+        return StepsText(steps);
+    std::string plan;
+    if (steps.lowest < kCombinationCopyStep) {
+        PendingSteps before = steps;
+        before.count = kCombinationCopyStep - steps.lowest;
+        before.highest = kCombinationCopyStep - 1;
+        plan = StepsText(before) + "; ";
+    }
+    int firstWaiting = steps.lowest > kCombinationCopyStep ? steps.lowest : kCombinationCopyStep;
+    return plan + "steps " + std::to_string(firstWaiting) + " to " + std::to_string(steps.highest) +
+           " wait until " + kMainFile + " is current";
+}
+
+// One line: the file, its version, what a run would do, and the state that
+// decides it.
+std::string FileLine(const char* fileName, const FileLook& look, int targetVersion,
+                     const std::string& plan, const PendingSteps& steps,
+                     const std::string& shortage) {
+    std::string line = std::string(fileName) + ": ";
+    if (!look.facts.exists) return line + "missing: a run would create it";
+    if (!look.opened()) return line + OpeningText(look);
+    line += VersionText(look) + "; ";
+    line += look.version > targetVersion ? "newer than this release: left as it is" : plan;
+    return line + "; " + StateText(look, steps.count ? shortage : std::string());
+}
+
 }  // namespace
 
 int RunCheck(CreateVelmoDBFn factory) {
@@ -112,46 +143,14 @@ int RunCheck(CreateVelmoDBFn factory) {
     if (!arbitrage.opened()) work.arbitrageSteps = PendingSteps();
     std::string shortage = SpaceShortage(work, FreeBytesHere());
 
-    std::string mainLine = std::string(kMainFile) + ": ";
-    if (!main.facts.exists) {
-        mainLine += "missing: a run would create it";
-    } else if (!main.opened()) {
-        mainLine += OpeningText(main);
-    } else {
-        mainLine += VersionText(main) + "; ";
-        mainLine += main.version > kMainTargetVersion ? "newer than this release: left as it is"
-                                                      : StepsText(work.mainSteps);
-        mainLine += "; " + StateText(main, work.mainSteps.count ? shortage : std::string());
-    }
-
     // The copy of the combinations waits for a main database that a run
     // leaves current: one that is there and opens.
     bool mainWillBeCurrent = main.opened() && !main.refused();
-    std::string arbitrageLine = std::string(kArbitrageFile) + ": ";
-    if (!arbitrage.facts.exists) {
-        arbitrageLine += "missing: a run would create it";
-    } else if (!arbitrage.opened()) {
-        arbitrageLine += OpeningText(arbitrage);
-    } else {
-        arbitrageLine += VersionText(arbitrage) + "; ";
-        const PendingSteps& steps = work.arbitrageSteps;
-        if (arbitrage.version > kArbitrageTargetVersion) {
-            arbitrageLine += "newer than this release: left as it is";
-        } else if (steps.count > 0 && !mainWillBeCurrent && steps.highest >= kCombinationCopyStep) {
-            int firstWaiting =
-                steps.lowest > kCombinationCopyStep ? steps.lowest : kCombinationCopyStep;
-            if (steps.lowest < kCombinationCopyStep)
-                arbitrageLine += std::to_string(kCombinationCopyStep - steps.lowest) +
-                                 " steps would run: " + std::to_string(steps.lowest) + " to " +
-                                 std::to_string(kCombinationCopyStep - 1) + "; ";
-            arbitrageLine += "steps " + std::to_string(firstWaiting) + " to " +
-                             std::to_string(kArbitrageTargetVersion - 1) + " wait until " +
-                             kMainFile + " is current";
-        } else {
-            arbitrageLine += StepsText(steps);
-        }
-        arbitrageLine += "; " + StateText(arbitrage, steps.count ? shortage : std::string());
-    }
+    std::string mainLine = FileLine(kMainFile, main, kMainTargetVersion, StepsText(work.mainSteps),
+                                    work.mainSteps, shortage);
+    std::string arbitrageLine = FileLine(kArbitrageFile, arbitrage, kArbitrageTargetVersion,
+                                         ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
+                                         work.arbitrageSteps, shortage);
     std::printf("%s\n%s\n", mainLine.c_str(), arbitrageLine.c_str());
     std::fflush(stdout);
 

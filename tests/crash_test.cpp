@@ -32,6 +32,7 @@
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
+#include "support/trace.h"
 
 namespace {
 
@@ -82,19 +83,6 @@ bool HasJournal(const std::string& dir) {
     return false;
 }
 
-std::string Unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        char c = text[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -127,22 +115,16 @@ std::vector<Executed> ReadTrace(const std::string& trace, const std::string& mai
     const std::string arbitrageStamp = "update verInfo set ver=";
 
     std::vector<Executed> executed;
-    std::istringstream lines(ReadFile(trace));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::size_t a = line.find('\t');
-        std::size_t b = line.find('\t', a + 1);
-        std::size_t c = line.find('\t', b + 1);
-        if (c == std::string::npos || line.substr(a + 1, b - a - 1) != "E") continue;
+    for (const TracedStatement& statement : ReadTracedExecutes(trace)) {
         Executed e;
-        e.main = line.substr(0, a) == kMainFile;
-        e.text = Unescape(line.substr(c + 1));
+        e.main = statement.file == kMainFile;
+        e.text = statement.text;
         e.mainVersion = main.stored;
         e.arbitrageVersion = arbitrage.stored;
         e.mainInTransaction = main.open;
         e.arbitrageInTransaction = arbitrage.open;
         executed.push_back(e);
-        if (std::stoi(line.substr(b + 1, c - b - 1)) != 0) continue;  // refused: no effect
+        if (statement.result != 0) continue;  // refused: no effect
 
         Side& side = e.main ? main : arbitrage;
         const std::string& stamp = e.main ? mainStamp : arbitrageStamp;
@@ -712,14 +694,9 @@ TEST_F(Interrupted, AFullDiskAtAQuietStatementStopsCleanlyAndTheNextRunFinishes)
         const Executed& faulted = Run()[p.n - 1];
         bool mainStopped = faulted.main && faulted.mainVersion != "187";
         if (mainStopped) {
-            std::istringstream lines(ReadFile(jobs[i].dir + "/trace"));
-            long executes = 0;
-            for (std::string line; std::getline(lines, line);) {
-                if (line.find("\tE\t") == std::string::npos) continue;
-                if (++executes > p.n) {
-                    EXPECT_EQ(line.rfind(kArbitrageFile, 0), std::string::npos) << line;
-                }
-            }
+            std::vector<TracedStatement> sent = ReadTracedExecutes(jobs[i].dir + "/trace");
+            for (std::size_t n = p.n; n < sent.size(); ++n)
+                EXPECT_NE(sent[n].file, kArbitrageFile) << sent[n].text;
         }
         std::filesystem::remove(jobs[i].dir + "/trace");
     }

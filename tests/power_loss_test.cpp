@@ -34,6 +34,7 @@
 #include "support/parallel_tool_runs.h"
 #include "support/power_cut.h"
 #include "support/test_support.h"
+#include "support/trace.h"
 
 namespace {
 
@@ -85,26 +86,6 @@ bool HasJournal(const std::string& dir) {
     for (const char* name : {kMainFile, kArbitrageFile})
         if (std::filesystem::exists(dir + "/" + name + "-journal")) return true;
     return false;
-}
-
-// The Executes of the recorded run, from its trace: file and statement (as
-// traced, with tab, newline and backslash escaped).
-struct Statement {
-    std::string file, text;
-};
-
-std::vector<Statement> ReadExecutes(const std::string& trace) {
-    std::vector<Statement> executes;
-    std::istringstream lines(ReadFile(trace));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::size_t a = line.find('\t');
-        std::size_t b = line.find('\t', a + 1);
-        std::size_t c = line.find('\t', b + 1);
-        if (c == std::string::npos || line.substr(a + 1, b - a - 1) != "E") continue;
-        executes.push_back({line.substr(0, a), line.substr(c + 1)});
-    }
-    return executes;
 }
 
 void WriteFolder(const std::string& dir, const FolderFiles& files) {
@@ -177,7 +158,7 @@ protected:
         entries_ = new std::vector<PowerLogEntry>;
         std::string error;
         if (!ReadPowerLog(log, *entries_, error)) *setUpFailures_ += error + "\n";
-        executes_ = new std::vector<Statement>(ReadExecutes(trace));
+        executes_ = new std::vector<TracedStatement>(ReadTracedExecutes(trace));
     }
     static void TearDownTestSuite() {
         delete executes_;
@@ -368,7 +349,7 @@ protected:
     static std::string* mainReferenceBytes_;
     static std::string* arbitrageReferenceBytes_;
     static std::vector<PowerLogEntry>* entries_;
-    static std::vector<Statement>* executes_;
+    static std::vector<TracedStatement>* executes_;
 };
 
 ScratchDir* PowerLoss::work_ = nullptr;
@@ -380,7 +361,7 @@ Content* PowerLoss::arbitrageReference_ = nullptr;
 std::string* PowerLoss::mainReferenceBytes_ = nullptr;
 std::string* PowerLoss::arbitrageReferenceBytes_ = nullptr;
 std::vector<PowerLogEntry>* PowerLoss::entries_ = nullptr;
-std::vector<Statement>* PowerLoss::executes_ = nullptr;
+std::vector<TracedStatement>* PowerLoss::executes_ = nullptr;
 
 // The record is whole: played with nothing lost it gives the recorded run's
 // files byte for byte (those of the plain run too), and the journals it made
