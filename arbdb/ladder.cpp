@@ -62,6 +62,8 @@ void WaitAtCombinationCopy(LadderDatabase& database, bool stampAllowed) {
 
 }  // namespace
 
+const char* const kArbitrageVersionQuery = "select ver from verInfo where idx=0;";
+
 std::vector<const Step*> ArbitrageStepsInRunOrder() {
     std::vector<const Step*> steps;
     StepRange range = ArbitrageSteps();
@@ -71,7 +73,7 @@ std::vector<const Step*> ArbitrageStepsInRunOrder() {
 
 ArbitrageVersionRecord ReadArbitrageVersionRecord(LadderDatabase& database) {
     ArbitrageVersionRecord record;
-    Rows rows = LadderQuery(database, database.handle, "select ver from verInfo where idx=0;");
+    Rows rows = LadderQuery(database, database.handle, kArbitrageVersionQuery);
     record.tableFound = static_cast<bool>(rows);
     if (rows && !rows->IsEof()) {
         record.hasRow = true;

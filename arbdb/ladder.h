@@ -24,6 +24,8 @@ struct ArbitrageVersionRecord {
     int version = 0;
 };
 
+extern const char* const kArbitrageVersionQuery;
+
 // Reads row 0 of verInfo; a database failure stops `database`.
 ArbitrageVersionRecord ReadArbitrageVersionRecord(LadderDatabase& database);
 

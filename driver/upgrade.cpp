@@ -82,16 +82,19 @@ void ReportStop(const LadderDatabase& database, int resumeVersion) {
                    std::to_string(database.stopCode) + "); that step was undone and " + resume);
 }
 
-// What the run has before it, for the space it needs: the steps of each
-// file that opened, from the main ladder's starting version and the
-// arbitrage file's stored one.
-UpgradeWork PendingWork(LadderRun& run, int mainStartVersion) {
+// What the run has before it, for the space it needs: the steps from the
+// main ladder's starting version and from the arbitrage file's stored one.
+// The arbitrage version is read as part of the checks before writing: a
+// record that cannot be read counts as every step to run, and nothing here
+// stops a ladder.
+UpgradeWork PendingWork(const LadderRun& run, int mainStartVersion) {
     UpgradeWork work;
     work.mainBytes = FactsOf(run.main.fileName).size;
     work.arbitrageBytes = FactsOf(run.arbitrage.fileName).size;
     work.mainSteps = StepsFrom(MainStepsInRunOrder(), mainStartVersion);
-    work.arbitrageSteps =
-        StepsFrom(ArbitrageStepsInRunOrder(), ReadArbitrageVersionRecord(run.arbitrage).version);
+    Rows version = QueryRows(run.arbitrage.handle, kArbitrageVersionQuery);
+    int arbitrageVersion = version && !version->IsEof() ? version->GetInt(0) : 0;
+    work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), arbitrageVersion);
     return work;
 }
 
