@@ -30,9 +30,16 @@
 #           and in bytes (apparent size), what grew elsewhere, and per step
 #           the growth of each file and of its journal.
 # The sampled run goes first; its peak brackets the binary search, so that a
-# large pair takes about 8 tmpfs runs. The two peaks differ by the pages a
-# sample misses (none when the peak is the end of the run, as here) and by the
-# blocks that the disk's file system spends on large files' extent trees.
+# large pair takes about 8 tmpfs runs. Sampled on tmpfs (--sample-on-tmpfs)
+# the peak equals the binary search's result: the journals keep their size to
+# the end, so the peak is the last moment before the files are closed and no
+# sample misses it. On ext4 the block counts differ from it by a block or two,
+# now more, now less: ext4 counts the blocks it reserves for data not yet
+# written out and the index blocks of a fragmented file's extent tree. The
+# step named in the per-step table is the one whose statements the trace had
+# shown when the sample was taken, so it is exact only where steps last longer
+# than a sample (on a disk, where every commit syncs; on tmpfs a growth may
+# show under a later step).
 #
 # A pair is SIZE or SIZE@STATE:
 #   SIZE   small (make_sample_dbs --small), default (make_sample_dbs with no
@@ -48,7 +55,8 @@
 # need (to the sampled peak with --no-tmpfs).
 #
 # usage: bench/measure_disk_peak.sh [-b BUILD_DIR] [-w WORK_DIR] [-p "PAIRS"]
-#                                   [-g GRANULE_KB] [--no-tmpfs] [--temp-on-tmpfs] [--keep]
+#                                   [-g GRANULE_KB] [--no-tmpfs] [--temp-on-tmpfs]
+#                                   [--sample-on-tmpfs] [--keep]
 #   -b  build directory holding dbupgrade, libvelmodb.so and make_sample_dbs
 #       (default build; configured as RelWithDebInfo and built when they are
 #       missing)
@@ -62,6 +70,9 @@
 #   --temp-on-tmpfs  the tmpfs runs keep SQLite's temporary files on the same
 #               tmpfs (SQLITE_TMPDIR), as when the temporary directory is on
 #               the folder's disk; the sampled run keeps them where they are
+#   --sample-on-tmpfs  the sampled run takes place on a tmpfs large enough
+#               for it, not on WORK_DIR's disk: its peak then counts pages as
+#               the binary search does
 #   --keep      keep the pairs and the run folders (the results are kept)
 # Results: a table on standard output, WORK_DIR/results.tsv, and per pair
 # WORK_DIR/PAIR/steps.tsv (the steps that grew a file or its journal).
@@ -76,6 +87,7 @@ pairs="small default 1 4 16 4@main145 4@main175 4@arb23 4@arb25 4@arb32 4@curren
 granule_kb=""
 use_tmpfs=1
 temp_on_tmpfs=0
+sample_on_tmpfs=0
 keep=0
 
 usage() {
@@ -105,6 +117,7 @@ while [ $# -gt 0 ]; do
       ;;
     --no-tmpfs) use_tmpfs=0; shift ;;
     --temp-on-tmpfs) temp_on_tmpfs=1; shift ;;
+    --sample-on-tmpfs) sample_on_tmpfs=1; shift ;;
     --keep) keep=1; shift ;;
     -h | --help) usage; exit 0 ;;
     *) bad "unknown option '$1'" ;;
@@ -131,6 +144,9 @@ done
 
 command -v python3 >/dev/null || fail "the sampler needs python3"
 command -v sqlite3 >/dev/null || fail "reading the versions needs the sqlite3 shell (Debian package: sqlite3)"
+if [ "$sample_on_tmpfs" = 1 ] && [ "$use_tmpfs" = 0 ]; then
+  bad "--sample-on-tmpfs mounts a tmpfs, which --no-tmpfs rules out"
+fi
 if [ "$use_tmpfs" = 1 ] && [ "$(id -u)" != 0 ]; then
   fail "mounting a tmpfs needs root; --no-tmpfs samples only"
 fi
@@ -142,9 +158,11 @@ tool="$build/dbupgrade"
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
 mnt="$work/mnt.$$"
+sample_mnt=""
 cleanup() {
   if mountpoint -q "$mnt" 2>/dev/null; then umount "$mnt" || true; fi
   rmdir "$mnt" 2>/dev/null || true
+  if [ -n "$sample_mnt" ] && mountpoint -q "$sample_mnt" 2>/dev/null; then umount "$sample_mnt" || true; fi
 }
 trap cleanup EXIT
 
@@ -286,9 +304,29 @@ copy_pair() {  # FROM TO
   cp "$1/velmodb.dat" "$1/NewArbitrage.dat" "$2/"
 }
 
-# The estimate of the need, in bytes, from the sizes of velmodb.dat and
-# NewArbitrage.dat (bytes) and their stored versions: see the reply of the
-# measurement for where the shares come from.
+# The estimate of the need, in bytes, from the sizes M and A of velmodb.dat
+# and NewArbitrage.dat before the run and their stored versions V and R (the
+# steps V..186 and R..35 are still to run). Each heavy step still to run adds
+# a share of its file's present size (right column); what the step measured
+# is in the middle:
+#   main 143      renames eight tables, copies them and keeps the old
+#                 ones: the file grows by 1.04 to 1.06 M            1.30 M
+#   main 144-186  row conversions (145, 175): journal and growth
+#                 under 0.003 M                                     0.01 M
+#   arb 21        two indexes: +0.14 A, and 0.12 A of sort files in
+#                 the temporary directory while it runs             0.50 A
+#   arb 23        the leg table ArOrderLegInfo: +0.64 A             1.30 A
+#   arb 25        every order's status: +0.22 A, journal 0.40 A     0.30 A
+#   arb 32        every order and leg updated: +0.42 A, journal
+#                 0.99 A (nearly the whole file then), 0.07 A of
+#                 temporary files held until the end                0.90 A
+# The journal of a file keeps the size of its largest transaction, so only
+# the largest counts, once. The arbitrage shares are set so that their sums
+# fit what the steps still to run need when the file stands at 0, 23, 25 and
+# 32: 2.4, 2.0, 0.93 and 0.71 times its size then; the formula gives 3.0,
+# 2.5, 1.2 and 0.9. 256 KiB covers what does not grow with the data: the
+# journals of the checks before writing (12 KiB each), journal headers, new
+# tables in small files. A pair with nothing to run needs nothing.
 estimate() {  # MAIN_BYTES ARB_BYTES MAIN_VERSION ARB_VERSION
   awk -v m="$1" -v a="$2" -v v="$3" -v r="$4" -f - <<'AWK'
 BEGIN {
@@ -316,13 +354,13 @@ probe() {  # PAIR_DIR BEFORE_PAGES_BYTES EXTRA
     umount "$mnt"
     return 1
   fi
-  local temp=${SQLITE_TMPDIR-}
+  local env=()
   if [ "$temp_on_tmpfs" = 1 ]; then
-    temp="$mnt/.tmp"
-    mkdir "$temp"
+    mkdir "$mnt/.tmp"
+    env=("SQLITE_TMPDIR=$mnt/.tmp")
   fi
   rc=0
-  (cd "$mnt" && SQLITE_TMPDIR=$temp "$tool" >/dev/null 2>"$work/probe.stderr") || rc=$?
+  (cd "$mnt" && env "${env[@]}" "$tool" >/dev/null 2>"$work/probe.stderr") || rc=$?
   local v a
   v=$(main_version "$mnt")
   a=$(arb_version "$mnt")
@@ -337,7 +375,7 @@ probe() {  # PAIR_DIR BEFORE_PAGES_BYTES EXTRA
 # The smallest multiple k of GRANULE with a successful probe at k * GRANULE,
 # bracketed around HINT (the sampled peak, 0 when none), into need (bytes).
 tmpfs_need() {  # PAIR_DIR HINT GRANULE
-  local src=$1 hint=$2 g=$3 before lo hi mid c margin
+  local src=$1 hint=$2 g=$3 before lo hi mid c margin step
   mkdir -p "$mnt"
   mount -t tmpfs tmpfs "$mnt"
   cp "$src/velmodb.dat" "$src/NewArbitrage.dat" "$mnt/"
@@ -346,9 +384,12 @@ tmpfs_need() {  # PAIR_DIR HINT GRANULE
   margin=$((hint / 256 + 65536))
   lo=-1
   hi=$(((hint + margin + g - 1) / g))
+  # Above the hint by the margin, then by twice as much more each time.
+  step=$(((margin + g - 1) / g))
   until probe "$src" "$before" $((hi * g)); do
     lo=$hi
-    hi=$((hi * 2 + 1))
+    step=$((step * 2))
+    hi=$((hi + step))
   done
   if [ "$lo" = -1 ]; then
     c=$(((hint - margin) / g))
@@ -410,6 +451,11 @@ for pair in $pairs; do
   arb_before=$(bytes_of "$dir/pair/NewArbitrage.dat")
 
   rm -rf "$dir/run" "$dir/sample"
+  if [ "$sample_on_tmpfs" = 1 ]; then
+    mkdir -p "$dir/run"
+    sample_mnt="$dir/run"
+    mount -t tmpfs -o size=$(((4 * (main_before + arb_before) + 67108864) / 1024))k tmpfs "$sample_mnt"
+  fi
   copy_pair "$dir/pair" "$dir/run"
   mkdir -p "$dir/sample"
   python3 -c "$sampler" "$dir/run" "$tool" "$dir/sample" "$v0" "$a0"
@@ -424,6 +470,10 @@ for pair in $pairs; do
   arb_after=$(bytes_of "$dir/run/NewArbitrage.dat")
   leftover=$(find "$dir/run" -mindepth 1 ! -name velmodb.dat ! -name NewArbitrage.dat | wc -l)
   [ "$leftover" = 0 ] || fail "$pair: the run left other files in its folder: $(ls "$dir/run")"
+  if [ -n "$sample_mnt" ]; then
+    umount "$sample_mnt"
+    sample_mnt=""
+  fi
   echo "   sampled: peak ${s[peak]} bytes in blocks (${s[peak_bytes]} apparent) in step ${s[peak_phase]}," \
     "${s[samples]} samples in ${s[seconds]} s; elsewhere ${s[elsewhere]} (${s[elsewhere_dirs]})" >&2
 
@@ -464,7 +514,9 @@ done
 echo
 echo "Bytes. versions: stored main/arbitrage versions before the run; *_before, *_after: file sizes."
 echo "need_tmpfs: the smallest free space on a tmpfs at which the run completes; peak_sampled: the"
-echo "sampled peak in blocks (peak_bytes: in apparent sizes) on $(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || echo '?');"
+sampled_fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || echo '?')
+[ "$sample_on_tmpfs" = 0 ] || sampled_fs=tmpfs
+echo "sampled peak in blocks (peak_bytes: in apparent sizes) on $sampled_fs;"
 echo "*_journal: journal blocks at the peak (the step in which the journal reached its size);"
 echo "peak_at: the step running at the peak; elsewhere: temporary files outside the folder;"
 echo "estimate: the proposed formula; ratio = estimate / need_tmpfs (or / peak_sampled)."
