@@ -73,7 +73,8 @@
 #   --sample-on-tmpfs  the sampled run takes place on a tmpfs large enough
 #               for it, not on WORK_DIR's disk: its peak then counts pages as
 #               the binary search does
-#   --keep      keep the pairs and the run folders (the results are kept)
+#   --keep      keep the pairs, the run folders and the sampled runs'
+#               statement traces (the results are kept)
 # Results: a table on standard output, WORK_DIR/results.tsv, and per pair
 # WORK_DIR/PAIR/steps.tsv (the steps that grew a file or its journal).
 # Needs python3 and the sqlite3 shell. Bad options print the usage on stderr
@@ -507,7 +508,7 @@ for pair in $pairs; do
     "${s[peak_bytes]}" "${s[peak_main_journal]}" "$jm_step" "${s[peak_arb_journal]}" "$ja_step" \
     "${s[peak_phase]}" "${s[elsewhere]}" "${s[elsewhere_dirs]}" "$est" "$ratio" "$probes" >>"$results"
   unset s
-  [ "$keep" = 1 ] || rm -rf "$dir/pair" "$dir/run"
+  [ "$keep" = 1 ] || rm -rf "$dir/pair" "$dir/run" "$dir/sample/trace.tsv"
 done
 [ "$keep" = 1 ] || rm -rf "$work"/input-*
 
