@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "arbdb/ladder.h"
+#include "driver/file_system.h"
+#include "driver/space_check.h"
+#include "maindb/ladder.h"
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
@@ -290,6 +296,81 @@ TEST(RunLog, ALogThatCannotBeWrittenChangesNothingElse) {
     EXPECT_EQ(runs[1].err.substr(runs[1].err.find('\n') + 1), runs[0].err);
     ExpectSameContent(ContentOf(without.File(kMain)), ContentOf(withLog.File(kMain)), kMain);
     EXPECT_TRUE(fs::is_directory(without.File(kLog)));
+}
+
+// A tmpfs of a chosen size, mounted for the test's life where this process
+// may mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(long long bytes) {
+        long long kilobytes = (bytes + 4095) / 4096 * 4;
+        std::string options = "size=" + std::to_string(kilobytes) + "k";
+        if (mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0)
+            mounted_ = true;
+        else
+            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount(dir_.path().c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    const std::string& WhyNot() const { return why_; }
+    const ScratchDir& Dir() const { return dir_; }
+
+private:
+    ScratchDir dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+long long BlockBytes(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_blocks) * 512 : 0;
+}
+
+// A file system only a little larger than the pair: the check before writing
+// finds too little space, says so with both figures and changes nothing, and
+// --check says the same. With the room the estimate asks for, the upgrade
+// goes through.
+TEST(FreeSpace, TooLittleIsRefusedBeforeWritingAndTheEstimateSuffices) {
+    UpgradeWork work;
+    work.mainBytes = FactsOf((SampleDir() + "/" + kMain).c_str()).size;
+    work.arbitrageBytes = FactsOf((SampleDir() + "/" + kArb).c_str()).size;
+    work.mainSteps = StepsFrom(MainStepsInRunOrder(), 30);
+    work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), 0);
+    const long long need = SpaceNeeded(work);
+    const long long pair =
+        BlockBytes(SampleDir() + "/" + kMain) + BlockBytes(SampleDir() + "/" + kArb);
+    // The tool's output files and its log beside the pair.
+    const long long others = 64 * 1024;
+
+    SmallFileSystem tight(pair + others + need / 2);
+    if (!tight.WhyNot().empty()) GTEST_SKIP() << tight.WhyNot();
+    const std::string& dir = tight.Dir().path();
+    CopyPair(SampleDir(), dir);
+    std::string mainBefore = ReadFile(dir + "/" + kMain);
+    std::string arbitrageBefore = ReadFile(dir + "/" + kArb);
+    ToolRun check = RunTool(dir, {"--check"});
+    EXPECT_EQ(check.exitCode, 3) << check.out;
+    EXPECT_TRUE(Contains(check.out, "; not enough free space: the upgrade needs about "))
+        << check.out;
+    ToolRun run = RunTool(dir, {});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Contains(run.err, "velmodb.dat: not enough free space: the upgrade needs about "))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, " MB are free; free some space and run again")) << run.err;
+    EXPECT_TRUE(ReadFile(dir + "/" + kMain) == mainBefore);
+    EXPECT_TRUE(ReadFile(dir + "/" + kArb) == arbitrageBefore);
+
+    SmallFileSystem roomy(pair + others + need);
+    ASSERT_TRUE(roomy.WhyNot().empty()) << roomy.WhyNot();
+    CopyPair(SampleDir(), roomy.Dir().path());
+    ToolRun upgrade = RunTool(roomy.Dir().path(), {});
+    EXPECT_EQ(upgrade.exitCode, 0) << upgrade.err;
+    EXPECT_EQ(QuerySql(roomy.Dir().File(kMain), "select dbversion from verinfo;"), "187");
+    EXPECT_EQ(QuerySql(roomy.Dir().File(kArb), "select ver from verInfo;"), "36");
 }
 
 }  // namespace
