@@ -469,7 +469,9 @@ for pair in $pairs; do
   fi
   main_after=$(bytes_of "$dir/run/velmodb.dat")
   arb_after=$(bytes_of "$dir/run/NewArbitrage.dat")
-  leftover=$(find "$dir/run" -mindepth 1 ! -name velmodb.dat ! -name NewArbitrage.dat | wc -l)
+  # The run's log stays beside the databases (and counts in the peak).
+  leftover=$(find "$dir/run" -mindepth 1 ! -name velmodb.dat ! -name NewArbitrage.dat \
+    ! -name dbupgrade.log | wc -l)
   [ "$leftover" = 0 ] || fail "$pair: the run left other files in its folder: $(ls "$dir/run")"
   if [ -n "$sample_mnt" ]; then
     umount "$sample_mnt"
