@@ -279,15 +279,12 @@ else
     pass "sample upgrade in the unpacked folder: exit 0, same output ($(wc -l <"$release/linux.out") lines) and same content of both databases"
   fi
 
-  # ---- dbupgrade.log check -------------------------------------------------
-  # The run log beside the databases comes with the work on --check and the
-  # exit codes; until that lands, this is the one check here that fails.
+  # The run log beside the databases, its first line naming the release.
   if [ -s "$folder/dbupgrade.log" ] && head -1 "$folder/dbupgrade.log" | grep -qF "dbupgrade $version"; then
     pass "the run left dbupgrade.log beside the databases, naming dbupgrade $version"
   else
     fail "the run in the unpacked folder left no dbupgrade.log naming dbupgrade $version beside the databases"
   fi
-  # ---------------------------------------------------------------------------
 fi
 
 echo "-- no velmodb.dll beside the tool"
