@@ -39,13 +39,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 // The small sample pair, made once, and its upgrade.
-const std::string& SampleDir() {
-    static ScratchDir dir;
-    static bool made = false;
-    if (!made) MakeSamplePair(dir.path(), "--small");
-    made = true;
-    return dir.path();
-}
+const std::string& SampleDir() { return SharedSamplePair("--small"); }
 
 const std::string& UpgradedDir() {
     static ScratchDir dir;

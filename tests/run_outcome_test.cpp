@@ -32,13 +32,7 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 // The default sample pair, made once.
-const std::string& SampleDir() {
-    static ScratchDir dir;
-    static bool made = false;
-    if (!made) MakeSamplePair(dir.path(), "");
-    made = true;
-    return dir.path();
-}
+const std::string& SampleDir() { return SharedSamplePair(""); }
 
 // Its uninterrupted upgrade, made once.
 struct Reference {

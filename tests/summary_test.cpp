@@ -20,15 +20,7 @@ namespace {
 const char* const kMain = "velmodb.dat";
 const char* const kArb = "NewArbitrage.dat";
 
-const std::string& SmallSampleDir() {
-    static ScratchDir dir;
-    static bool made = false;
-    if (!made) {
-        MakeSamplePair(dir.path(), "--small");
-        made = true;
-    }
-    return dir.path();
-}
+const std::string& SmallSampleDir() { return SharedSamplePair("--small"); }
 
 // Nothing of the tool's own words on standard output: no summary, no
 // progress, no line of its own.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 ScratchDir::ScratchDir() : ScratchDir(std::filesystem::temp_directory_path().string()) {}
@@ -140,4 +142,14 @@ void MakeSamplePair(const std::string& dir, const std::string& options) {
     ASSERT_TRUE(std::filesystem::exists(builder)) << "no sample builder at " << builder;
     std::string command = "'" + builder + "' " + options + " '" + dir + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+const std::string& SharedSamplePair(const std::string& options) {
+    static std::map<std::string, std::unique_ptr<ScratchDir>> pairs;
+    std::unique_ptr<ScratchDir>& dir = pairs[options];
+    if (!dir) {
+        dir = std::make_unique<ScratchDir>();
+        MakeSamplePair(dir->path(), options);
+    }
+    return dir->path();
 }

@@ -68,4 +68,8 @@ std::string SampleBuilderPath();
 // "--small", "--bench N".
 void MakeSamplePair(const std::string& dir, const std::string& options);
 
+// A sample pair made once per test process for `options`, to copy from; the
+// folder lives until the process ends.
+const std::string& SharedSamplePair(const std::string& options);
+
 #endif
