@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
@@ -13,7 +15,13 @@
 FileFacts FactsOf(const char* path) {
     FileFacts facts;
     struct stat info;
-    if (stat(path, &info) != 0) return facts;
+    if (stat(path, &info) != 0) {
+        // Only a name that is not there at all is missing; one that cannot
+        // be looked at (a link loop, no search permission) is there and will
+        // not open.
+        facts.exists = errno != ENOENT;
+        return facts;
+    }
     facts.exists = true;
     facts.isFolder = (info.st_mode & S_IFMT) == S_IFDIR;
     facts.size = static_cast<long long>(info.st_size);

@@ -4,7 +4,7 @@
 #define DRIVER_FILE_SYSTEM_H
 
 struct FileFacts {
-    bool exists = false;
+    bool exists = false;  // also when the name is there but cannot be looked at
     bool isFolder = false;
     long long size = 0;  // bytes
 };

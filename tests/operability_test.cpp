@@ -54,13 +54,17 @@ const std::string& UpgradedDir() {
     return dir.path();
 }
 
-// Every entry of a folder with its bytes ("<folder>" for a folder).
+// Every entry of a folder with its bytes ("<folder>" for a folder, the target
+// for a link).
 std::map<std::string, std::string> Snapshot(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
         if (name == ".tool-stdout" || name == ".tool-stderr") continue;
-        files[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
+        if (entry.is_symlink())
+            files[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else
+            files[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
     }
     return files;
 }
@@ -127,6 +131,13 @@ TEST(Check, TellsWhatARunWouldDoAndChangesNothing) {
              std::ofstream(dir + "/" + kMain, std::ios::trunc) << std::string(4096, 'x');
          },
          5, "would not open: it is not a database", "version 36; current; ready"},
+        {"arbitrage a link to itself",
+         [&](const std::string& dir) {
+             upgraded(dir);
+             fs::remove(dir + "/" + kArb);
+             fs::create_symlink(kArb, dir + "/" + kArb);
+         },
+         5, "version 187; current; ready", "would not open: "},
         {"arbitrage damaged",
          [&](const std::string& dir) {
              sample(dir);
