@@ -77,12 +77,6 @@ void Truncate(const std::string& path, double share) {
                                  static_cast<uintmax_t>(std::filesystem::file_size(path) * share));
 }
 
-void Scribble(const std::string& path, size_t from, size_t length) {
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(from));
-    file << std::string(length, '\xA5');
-}
-
 const FileCase kFileCases[] = {
     {"text files",
      [](const std::string& dir, const std::string&) {

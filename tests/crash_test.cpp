@@ -52,13 +52,6 @@ const bool kSparse = false;
 // Runs started at once; each run of the tool ends with a two-second pause.
 const std::size_t kBatch = kSparse ? 32 : 160;
 
-std::string IntegrityOf(const std::string& path) {
-    std::string joined;
-    for (const std::string& line : DatabaseFile(path).Rows("PRAGMA integrity_check;"))
-        joined += line + "\n";
-    return joined;
-}
-
 std::string MainVersionOf(const std::string& path) {
     bool ok = false;
     std::vector<std::string> rows = DatabaseFile(path).Rows("select dbversion from verinfo;", &ok);
@@ -75,12 +68,6 @@ std::string ArbitrageVersionOf(const std::string& path) {
         DatabaseFile(path).Rows("select ver from verInfo where idx=0;", &ok);
     if (!ok) return "(no verInfo)";
     return rows.empty() ? "" : rows.front();
-}
-
-bool HasJournal(const std::string& dir) {
-    for (const char* name : {kMainFile, kArbitrageFile})
-        if (std::filesystem::exists(dir + "/" + name + "-journal")) return true;
-    return false;
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {

@@ -69,12 +69,6 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
     return files;
 }
 
-void Scribble(const std::string& path, size_t from, size_t length) {
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(from));
-    file << std::string(length, '\xA5');
-}
-
 // A second program holding the write lock on a file while it lives.
 class LockHolder {
 public:

@@ -56,38 +56,6 @@ std::string MemoryParent() {
     return std::filesystem::temp_directory_path().string();
 }
 
-// "ok\n" for a sound file; else what the check or the engine said. Read
-// straight through the engine, so that a damaged file is a finding to show,
-// not a failure of the reading helper.
-std::string IntegrityOf(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string said;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &statement, nullptr) ==
-            SQLITE_OK) {
-            int rc;
-            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-                said += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) +
-                        std::string("\n");
-            if (rc != SQLITE_DONE) said += std::string(sqlite3_errmsg(db)) + "\n";
-        } else {
-            said += std::string(sqlite3_errmsg(db)) + "\n";
-        }
-        sqlite3_finalize(statement);
-    } else {
-        said += "does not open: " + std::string(sqlite3_errmsg(db)) + "\n";
-    }
-    sqlite3_close(db);
-    return said;
-}
-
-bool HasJournal(const std::string& dir) {
-    for (const char* name : {kMainFile, kArbitrageFile})
-        if (std::filesystem::exists(dir + "/" + name + "-journal")) return true;
-    return false;
-}
-
 void WriteFolder(const std::string& dir, const FolderFiles& files) {
     std::filesystem::create_directories(dir);
     for (const auto& file : files) {

@@ -151,3 +151,32 @@ ToolRun RunToolUnprivileged(const std::string& dir, const std::string& outputDir
     run.err = ReadFile(errFile);
     return run;
 }
+
+std::string IntegrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string said;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            int rc;
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                said += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) +
+                        std::string("\n");
+            if (rc != SQLITE_DONE) said += std::string(sqlite3_errmsg(db)) + "\n";
+        } else {
+            said += std::string(sqlite3_errmsg(db)) + "\n";
+        }
+        sqlite3_finalize(statement);
+    } else {
+        said += "does not open: " + std::string(sqlite3_errmsg(db)) + "\n";
+    }
+    sqlite3_close(db);
+    return said;
+}
+
+bool HasJournal(const std::string& dir) {
+    for (const char* name : {"velmodb.dat", "NewArbitrage.dat"})
+        if (std::filesystem::exists(dir + "/" + name + "-journal")) return true;
+    return false;
+}

@@ -41,6 +41,14 @@ std::string Differences(const Content& expected, const Content& actual);
 // Adds a test failure naming the differences when the two contents differ.
 void ExpectSameContent(const Content& actual, const Content& expected, const std::string& label);
 
+// What PRAGMA integrity_check says of a file, one line each ("ok\n" for a
+// sound one), read straight through the engine, so that a damaged file is a
+// finding to show, not a failure of the reading helper.
+std::string IntegrityOf(const std::string& path);
+
+// Whether a journal of velmodb.dat or NewArbitrage.dat is left in `dir`.
+bool HasJournal(const std::string& dir);
+
 // Copies velmodb.dat and NewArbitrage.dat, and any journal a killed run left
 // beside them, from one folder into another (created when missing).
 void CopyPair(const std::string& from, const std::string& to);

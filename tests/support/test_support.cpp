@@ -153,3 +153,9 @@ const std::string& SharedSamplePair(const std::string& options) {
     }
     return dir->path();
 }
+
+void Scribble(const std::string& path, size_t from, size_t length) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(from));
+    file << std::string(length, '\xA5');
+}

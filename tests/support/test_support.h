@@ -56,6 +56,9 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
 
 std::string ReadFile(const std::string& path);
 
+// Overwrites `length` bytes of a file from `from` on with 0xA5.
+void Scribble(const std::string& path, size_t from, size_t length);
+
 // True when every line of a run's standard error is the tool's own: its
 // summary of each database or a line of its own ("dbupgrade: ...") — no
 // sanitizer report, no library complaint.
