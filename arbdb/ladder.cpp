@@ -73,6 +73,7 @@ std::vector<const Step*> ArbitrageStepsInRunOrder() {
 
 ArbitrageVersionRecord ReadArbitrageVersionRecord(LadderDatabase& database) {
     ArbitrageVersionRecord record;
+    database.versionQuery = kArbitrageVersionQuery;
     Rows rows = LadderQuery(database, database.handle, kArbitrageVersionQuery);
     record.tableFound = static_cast<bool>(rows);
     if (rows && !rows->IsEof()) {
@@ -121,9 +122,12 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
             // Work that did not land must not be stamped as done.
             ReportFailure(Message::M7, stamp.c_str());
         } else {
-            outcome.stamped = RunStatement(database, stamp, Message::M7);
-            if (outcome.stamped) database.savedVersion = kArbitrageTargetVersion;
+            if (RunStatement(database, stamp, Message::M7))
+                database.savedVersion = kArbitrageTargetVersion;
         }
     }
+    // The last step's own stamp, read back before it committed, counts even
+    // when the repeated one above was refused.
+    outcome.stamped = !database.stopped && database.savedVersion == kArbitrageTargetVersion;
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -24,6 +25,7 @@ FileFacts FactsOf(const char* path) {
     }
     facts.exists = true;
     facts.isFolder = (info.st_mode & S_IFMT) == S_IFDIR;
+    facts.isRegular = (info.st_mode & S_IFMT) == S_IFREG;
     facts.size = static_cast<long long>(info.st_size);
     return facts;
 }
@@ -31,6 +33,30 @@ FileFacts FactsOf(const char* path) {
 #if defined(_WIN32)
 
 bool MayWrite(const char* path) { return _access(path, 2) == 0; }
+
+WriteAccess ProbeWriteAccess(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return WriteAccess::Granted;
+    }
+    switch (GetLastError()) {
+        // A program that opened the file without sharing write access (the
+        // terminal holds its files so) or holds a byte-range lock on it.
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return WriteAccess::InUse;
+        case ERROR_ACCESS_DENIED: {
+            DWORD attributes = GetFileAttributesA(path);
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+                return WriteAccess::ReadOnly;
+            return WriteAccess::NoPermission;
+        }
+        case ERROR_WRITE_PROTECT: return WriteAccess::ReadOnly;
+        default: return WriteAccess::Granted;
+    }
+}
 
 long long FreeBytesHere() {
     ULARGE_INTEGER available;
@@ -41,6 +67,28 @@ long long FreeBytesHere() {
 #else
 
 bool MayWrite(const char* path) { return access(path, W_OK) == 0; }
+
+WriteAccess ProbeWriteAccess(const char* path) {
+    int file = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (file >= 0) {
+        close(file);
+        // The journal is made beside the file.
+        return access(".", W_OK | X_OK) == 0 || errno != EACCES ? WriteAccess::Granted
+                                                                : WriteAccess::ReadOnly;
+    }
+    switch (errno) {
+        case EROFS: return WriteAccess::ReadOnly;
+        case ETXTBSY: return WriteAccess::InUse;
+        case EACCES:
+        case EPERM: {
+            struct stat info;
+            if (stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                return WriteAccess::ReadOnly;
+            return WriteAccess::NoPermission;
+        }
+        default: return WriteAccess::Granted;
+    }
+}
 
 long long FreeBytesHere() {
     struct statvfs info;

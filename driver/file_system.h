@@ -6,13 +6,27 @@
 struct FileFacts {
     bool exists = false;  // also when the name is there but cannot be looked at
     bool isFolder = false;
-    long long size = 0;  // bytes
+    bool isRegular = false;  // a plain file (links followed)
+    long long size = 0;      // bytes
 };
 
 FileFacts FactsOf(const char* path);
 
 // Whether this process may write the file (and so the engine its changes).
 bool MayWrite(const char* path);
+
+// Whether this process could open an existing file for writing now, as the
+// operating system tells it. Asked before the database library opens the
+// file: on Linux, closing any other descriptor of a file drops the locks that
+// the process holds on it.
+enum class WriteAccess {
+    Granted,       // or nothing the system says stands against it
+    InUse,         // another program holds it without sharing write access
+    ReadOnly,      // the file's read-only attribute or mode, a read-only disk,
+                   // or a folder in which the journal cannot be made
+    NoPermission,  // this user may not write it
+};
+WriteAccess ProbeWriteAccess(const char* path);
 
 // Bytes free for this process on the file system of the current folder; -1
 // when it cannot be told.

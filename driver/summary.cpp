@@ -40,12 +40,32 @@ std::string RefusedCounts(const LadderDatabase& database) {
 }
 
 std::string Stopped(const LadderDatabase& database) {
-    return std::string("stopped at step ") + std::to_string(database.stopStep) + ": " +
-           FailureCause(database.stopCode) + " (code " + std::to_string(database.stopCode) +
-           "); nothing of that step was kept";
+    return "stopped " + StopText(database) + "; nothing of that step was kept";
 }
 
 }  // namespace
+
+int ResumeStep(const LadderDatabase& database) {
+    int resume = ResumeVersion(database);
+    return resume > database.storedVersion ? resume : database.storedVersion;
+}
+
+std::string ResumeWords(const LadderDatabase& database) {
+    int resume = ResumeStep(database);
+    if (resume < 0) return "the next run starts from the version stored in the file";
+    return "the next run resumes at step " + std::to_string(resume);
+}
+
+std::string StopText(const LadderDatabase& database) {
+    std::string where = database.stopStep >= 0 ? "at step " + std::to_string(database.stopStep)
+                                               : std::string("before its first step");
+    std::string cause = FailureCause(database.stopCode) + std::string(" (code ") +
+                        std::to_string(database.stopCode) + ")";
+    if (!database.versionNotSaved) return where + ": " + cause;
+    // A stamp that succeeded without moving the record has no code to tell.
+    if (database.stopCode == 0) cause = "the version record did not change (a trigger, or no row)";
+    return where + ": the version record of the file cannot be saved: " + cause;
+}
 
 std::string OpenFailureReason(const FileOpening& opening) {
     if (opening.isFolder) return "it is a folder";
@@ -85,11 +105,15 @@ std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& s
                RefusedCounts(database);
     if (summary.outcome.current)
         return line + std::to_string(kMainTargetVersion) + ", " + RefusedCounts(database);
-    int resume = ResumeVersion(database);
+    int resume = ResumeStep(database);
     line += std::to_string(resume) + ", " + RefusedCounts(database);
-    if (database.stopped) line += "; " + Stopped(database);
-    line += "; version " + std::to_string(kMainTargetVersion) +
-            " not saved; the next run resumes at step " + std::to_string(resume);
+    if (database.stopped)
+        line += "; " + Stopped(database);
+    else if (summary.startVersion > kMainTargetVersion)
+        line += "; the starting version " + std::to_string(summary.startVersion) +
+                " is above this release's, so no step ran";
+    line +=
+        "; version " + std::to_string(kMainTargetVersion) + " not saved; " + ResumeWords(database);
     return line;
 }
 
@@ -110,7 +134,7 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
         int version = outcome.stamped ? kArbitrageTargetVersion : outcome.startVersion;
         return line + std::to_string(version) + ", " + RefusedCounts(database);
     }
-    int resume = ResumeVersion(database);
+    int resume = ResumeStep(database);
     line += std::to_string(resume) + ", " + RefusedCounts(database);
     if (outcome.combinationsUnreadable)
         return line + "; waits at step " + std::to_string(kCombinationCopyStep) +
@@ -119,7 +143,7 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
         return line + "; waits at step " + std::to_string(kCombinationCopyStep) + " until " +
                mainFileName + " is current";
     if (database.stopped) line += "; " + Stopped(database);
-    line += "; version " + std::to_string(kArbitrageTargetVersion) +
-            " not saved; the next run resumes at step " + std::to_string(resume);
+    line += "; version " + std::to_string(kArbitrageTargetVersion) + " not saved; " +
+            ResumeWords(database);
     return line;
 }

@@ -42,6 +42,18 @@ struct ArbitrageSummary {
     ArbitrageLadderOutcome outcome;
 };
 
+// Where the next run starts: never below what the file holds, even after a
+// run given a lower starting version.
+// -1 when the stored version could not be read.
+int ResumeStep(const LadderDatabase& database);
+// "the next run resumes at step N", or where it starts when that is unknown.
+std::string ResumeWords(const LadderDatabase& database);
+
+// Where and why a database's ladder stopped: "at step 150: the disk is full
+// (code 13)", or "at step 150: the version record of the file cannot be
+// saved: ...".
+std::string StopText(const LadderDatabase& database);
+
 // One line per database.
 std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary);
 std::string ArbitrageSummaryLine(const LadderDatabase& database, const ArbitrageSummary& summary,

@@ -13,6 +13,7 @@
 #include "driver/check.h"
 #include "driver/file_system.h"
 #include "driver/run_log.h"
+#include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
 #include "driver/version.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-const char* const kMainDatabaseFile = "velmodb.dat";
-const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
-const int kOpenExisting = 2;
 const int kOpenOrCreate = 6;
 
 // A new object from the factory; null, with the reason on stderr, when the
@@ -38,64 +36,17 @@ Database* CreateDatabase(CreateVelmoDBFn factory) {
     return database;
 }
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Opens with mode 2 and, when that fails and `withFallback` is set, once more
-// with mode 6 on the same object, which creates a missing file.
-FileOpening OpenDatabaseFile(Database* database, const char* path, bool withFallback) {
-    FileOpening opening;
-    FileFacts facts = FactsOf(path);
-    opening.existed = facts.exists;
-    opening.isFolder = facts.isFolder;
-    opening.openResult = database->Open(path, 1, kOpenExisting);
-    if (opening.openResult != 0 && withFallback)
-        opening.openResult = database->Open(path, 1, kOpenOrCreate);
-    opening.opened = opening.openResult == 0;
-    return opening;
-}
-
-// Why a file that opened cannot be upgraded now; empty when it can, or when
-// it did not open at all (the ladders then report each of its statements).
-std::string WhyNotWritable(Database* database, const FileOpening& opening) {
-    // A file that another program holds exclusively does not even open; it
-    // is in use, not missing.
-    WriteCheckResult openCheck = WriteCheckOf(opening.openResult);
-    bool heldByAnother = !opening.opened && openCheck.state == WriteCheck::InUse;
-    if (!opening.opened && !heldByAnother) return std::string();
-    return WriteCheckAdvice(heldByAnother ? openCheck : CheckBeforeWriting(database));
-}
-
 void ReportNotWritable(const char* fileName, const std::string& advice, const char* outcome) {
     PrintErrorLine(std::string("dbupgrade: ") + fileName + ": " + advice + "; " + outcome);
 }
 
-// A resume version below 0: the file's own ladder did not run (its rows in a
-// main step failed), so its stored version is not known here.
-void ReportStop(const LadderDatabase& database, int resumeVersion) {
+void ReportStop(const LadderDatabase& database, bool ran) {
     if (!database.stopped) return;
-    std::string resume = resumeVersion >= 0
-                             ? "the next run resumes at step " + std::to_string(resumeVersion)
-                             : std::string("the next run sends that step again");
+    std::string resume =
+        ran ? ResumeWords(database) : std::string("the next run sends that step again");
     PrintErrorLine(std::string("dbupgrade: ") + database.fileName +
-                   " failed underneath the upgrade at step " + std::to_string(database.stopStep) +
-                   ": " + FailureCause(database.stopCode) + " (code " +
-                   std::to_string(database.stopCode) + "); that step was undone and " + resume);
-}
-
-// What the run has before it, for the space it needs: the steps from the
-// main ladder's starting version and from the arbitrage file's stored one.
-// The arbitrage version is read as part of the checks before writing: a
-// record that cannot be read counts as every step to run, and nothing here
-// stops a ladder.
-UpgradeWork PendingWork(const LadderRun& run, int mainStartVersion) {
-    UpgradeWork work;
-    work.mainBytes = FactsOf(run.main.fileName).size;
-    work.arbitrageBytes = FactsOf(run.arbitrage.fileName).size;
-    work.mainSteps = StepsFrom(MainStepsInRunOrder(), mainStartVersion);
-    Rows version = QueryRows(run.arbitrage.handle, kArbitrageVersionQuery);
-    int arbitrageVersion = version && !version->IsEof() ? version->GetInt(0) : 0;
-    work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), arbitrageVersion);
-    return work;
+                   (database.versionNotSaved ? ": stopped " : " failed underneath the upgrade ") +
+                   StopText(database) + "; that step was undone and " + resume);
 }
 
 // The version line of a run without an argument, and its starting version.
@@ -106,27 +57,52 @@ int StartVersionFromRecord(const MainVersionRecord& record) {
     return record.version;
 }
 
-}  // namespace
-
-bool ParseStartVersion(const std::string& text, int& version) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    size_t digits = begin;
-    if (digits < end && (text[digits] == '+' || text[digits] == '-')) ++digits;
-    if (digits == end) return false;
-    for (size_t i = digits; i < end; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    std::string number = text.substr(begin, end - begin);
-    errno = 0;
-    long long value = std::strtoll(number.c_str(), nullptr, 10);
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-    version = static_cast<int>(value);
-    return true;
+// The arbitrage file's stored version, for the work a run has before it; a
+// record that cannot be read counts as every step to run. Nothing here stops
+// a ladder.
+void ReadArbitrageVersionQuietly(Database* database, FileLook& look) {
+    if (look.state != FileState::Usable) return;
+    Rows version = QueryRows(database, kArbitrageVersionQuery);
+    look.hasVersion = version && !version->IsEof();
+    look.version = look.hasVersion ? version->GetInt(0) : 0;
 }
 
+// A missing arbitrage file is made only once both files that exist passed
+// their checks and the space suffices. One that cannot be made (or checked)
+// is removed again while it is still empty, and the run is refused.
+std::string CreateArbitrageFile(Database* database, FileOpening& opening) {
+    opening.openResult = database->Open(kArbitrageDatabaseFile, 1, kOpenOrCreate);
+    opening.opened = opening.openResult == 0;
+    WriteCheckResult check = WriteCheckOf(opening.openResult);
+    if (opening.opened) check = CheckBeforeWriting(database);
+    if (check.state == WriteCheck::Ready || check.state == WriteCheck::Skipped)
+        return std::string();
+    std::string advice = WriteCheckAdvice(check);
+    if (advice.empty())
+        advice = "it cannot be created here (code " + std::to_string(check.code) + ")";
+    database->Close();
+    opening.opened = false;
+    FileFacts made = FactsOf(kArbitrageDatabaseFile);
+    if (made.isRegular && made.size == 0) std::remove(kArbitrageDatabaseFile);
+    return advice;
+}
+
+FileOpening OpeningOf(const FileLook& look) {
+    FileOpening opening;
+    opening.existed = look.facts.exists;
+    opening.isFolder = look.facts.isFolder;
+    opening.opened = look.state == FileState::Usable;
+    opening.openResult = look.code;
+    return opening;
+}
+
+}  // namespace
+
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
+    if (!FactsOf(kMainDatabaseFile).exists) {
+        PrintErrorLine(kWrongFolderLine);
+        return kExitRefused;
+    }
     LadderRun run;
     run.main.fileName = kMainDatabaseFile;
     run.arbitrage.fileName = kArbitrageDatabaseFile;
@@ -135,39 +111,55 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     Database* mainObject = CreateDatabase(factory);
     if (!mainObject) return kExitNoLibrary;
     run.main.handle = mainObject;
-    MainSummary mainSummary;
-    mainSummary.opening = OpenDatabaseFile(mainObject, kMainDatabaseFile, true);
     Database* arbitrageForMainLadder = CreateDatabase(factory);
     if (!arbitrageForMainLadder) {
         mainObject->Close();
         return kExitNoLibrary;
     }
     run.arbitrage.handle = arbitrageForMainLadder;
-    ArbitrageSummary arbitrageSummary;
-    arbitrageSummary.opening =
-        OpenDatabaseFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
-
-    for (auto [object, opening, fileName] :
-         {std::make_tuple(mainObject, &mainSummary.opening, kMainDatabaseFile),
-          std::make_tuple(arbitrageForMainLadder, &arbitrageSummary.opening,
-                          kArbitrageDatabaseFile)}) {
-        std::string advice = WhyNotWritable(object, *opening);
-        if (advice.empty()) continue;
-        ReportNotWritable(fileName, advice, "nothing was changed");
+    auto closeBoth = [&mainObject, &arbitrageForMainLadder] {
         mainObject->Close();
         arbitrageForMainLadder->Close();
+    };
+
+    // Each file that is there must open and pass its check before anything
+    // is written to either: a run that changed one and could not change the
+    // other would leave the main steps that reach into it done without them.
+    FileLook mainLook = LookAtFile(mainObject, kMainDatabaseFile, true);
+    FileLook arbitrageLook;
+    arbitrageLook.fileName = kArbitrageDatabaseFile;
+    if (!IsRefused(mainLook))
+        arbitrageLook = LookAtFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
+    for (const FileLook* look : {&mainLook, &arbitrageLook}) {
+        if (!IsRefused(*look)) continue;
+        ReportNotWritable(look->fileName, RefusalAdvice(*look), "nothing was changed");
+        closeBoth();
         return kExitRefused;
     }
 
+    MainSummary mainSummary;
+    mainSummary.opening = OpeningOf(mainLook);
+    ArbitrageSummary arbitrageSummary;
+    arbitrageSummary.opening = OpeningOf(arbitrageLook);
+
     MainVersionRecord record = ReadMainVersionRecord(run.main);
+    ReadArbitrageVersionQuietly(arbitrageForMainLadder, arbitrageLook);
     std::string shortage = SpaceShortage(
-        PendingWork(run, hasStartVersion ? startVersion : record.version), FreeBytesHere());
+        PendingWork(mainLook, hasStartVersion ? startVersion : record.version, arbitrageLook),
+        FreeBytesHere());
     if (!shortage.empty()) {
         ReportNotWritable(kMainDatabaseFile, "not enough free space: " + shortage,
                           "free some space and run again; nothing was changed");
-        mainObject->Close();
-        arbitrageForMainLadder->Close();
+        closeBoth();
         return kExitRefused;
+    }
+    if (arbitrageLook.state == FileState::Missing) {
+        std::string advice = CreateArbitrageFile(arbitrageForMainLadder, arbitrageSummary.opening);
+        if (!advice.empty()) {
+            ReportNotWritable(kArbitrageDatabaseFile, advice, "nothing was changed");
+            closeBoth();
+            return kExitRefused;
+        }
     }
 
     RunVerdict verdict;
@@ -195,10 +187,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         arbitrageObject = CreateDatabase(factory);
         arbitrageForMainLadder->Close();
         arbitrageForMainLadder = nullptr;
-        FileOpening reopened;
-        if (arbitrageObject)
-            reopened = OpenDatabaseFile(arbitrageObject, kArbitrageDatabaseFile, false);
-        std::string advice;
+        FileLook reopened;
+        if (arbitrageObject) reopened = LookAtFile(arbitrageObject, kArbitrageDatabaseFile, true);
         if (!arbitrageObject) {
             arbitrageSummary.notRunReason = "the database library handed out no object for it";
             ReportNotWritable(kArbitrageDatabaseFile, arbitrageSummary.notRunReason,
@@ -208,16 +198,13 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
                 mainObject->Close();
                 return kExitNoLibrary;
             }
-        } else if (!reopened.opened) {
+        } else if (reopened.state == FileState::NotAFile || reopened.state == FileState::Missing) {
             arbitrageSummary.notRunReason = "the file did not open a second time";
-            arbitrageSummary.reopenFailure = OpenFailureReason(reopened);
-            if (WriteCheckOf(reopened.openResult).state == WriteCheck::InUse)
-                ReportNotWritable(kArbitrageDatabaseFile,
-                                  WriteCheckAdvice(WriteCheckOf(reopened.openResult)), kResumes);
+            arbitrageSummary.reopenFailure = StateWords(reopened);
             verdict.didNotOpen = true;
-        } else if (!(advice = WhyNotWritable(arbitrageObject, reopened)).empty()) {
+        } else if (IsRefused(reopened)) {
             arbitrageSummary.notRunReason = "it cannot be written now";
-            ReportNotWritable(kArbitrageDatabaseFile, advice,
+            ReportNotWritable(kArbitrageDatabaseFile, RefusalAdvice(reopened),
                               changed ? kResumes : "nothing was changed");
             if (!changed) {
                 mainObject->Close();
@@ -240,8 +227,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     mainObject->Close();
     if (arbitrageObject) arbitrageObject->Close();
     if (arbitrageForMainLadder) arbitrageForMainLadder->Close();
-    ReportStop(run.main, ResumeVersion(run.main));
-    ReportStop(run.arbitrage, arbitrageSummary.ran ? ResumeVersion(run.arbitrage) : -1);
+    ReportStop(run.main, true);
+    ReportStop(run.arbitrage, arbitrageSummary.ran);
     if (arbitrageSummary.outcome.waitsForMain)
         PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile + ": steps " +
                        std::to_string(kCombinationCopyStep) + " to " +
@@ -253,6 +240,10 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     PrintErrorLine(MainSummaryLine(run.main, mainSummary));
     PrintErrorLine(ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile));
     if (run.main.stopped || run.arbitrage.stopped) verdict.databaseFailed = true;
+    bool arbitrageCurrent =
+        arbitrageSummary.outcome.stamped ||
+        (arbitrageSummary.ran && arbitrageSummary.outcome.startVersion > kArbitrageTargetVersion);
+    verdict.notCurrent = !mainSummary.outcome.current || !arbitrageCurrent;
     return ExitCodeOf(verdict);
 }
 
@@ -298,30 +289,21 @@ void PrintUsage() {
 }
 
 int UpgradeMain(int argc, char** argv, PauseFn pause) {
-    bool hasStartVersion = false;
-    bool checkOnly = false;
-    int startVersion = 0;
-    if (argc == 2) {
-        std::string argument = argv[1];
-        checkOnly = argument == "--check" || argument == "/check";
-        if (argument == "--help" || argument == "-h" || argument == "/?") {
+    Arguments parsed = ParseArguments(argc, argv);
+    switch (parsed.command) {
+        case Command::BadArgument:
+            std::fprintf(stderr, "dbupgrade: %s\n", parsed.error.c_str());
+            return kExitBadArgument;
+        case Command::Help:
             PrintUsage();
             std::fflush(stdout);
             return kExitOk;
-        }
-        if (argument == "--version" || argument == "/version") {
+        case Command::Version:
             std::printf("%s\n", ToolVersion());
             std::fflush(stdout);
             return kExitOk;
-        }
-        if (!checkOnly && !ParseStartVersion(argv[1], startVersion)) {
-            std::fprintf(stderr,
-                         "dbupgrade: bad starting version \"%s\": expected a whole decimal number "
-                         "from %d to %d\n",
-                         argv[1], INT_MIN, INT_MAX);
-            return kExitBadArgument;
-        }
-        hasStartVersion = !checkOnly;
+        case Command::Check:
+        case Command::Upgrade: break;
     }
     std::string error;
     CreateVelmoDBFn factory = LoadDatabaseFactory(error);
@@ -329,11 +311,17 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
         std::fprintf(stderr, "dbupgrade: %s\n", error.c_str());
         return kExitNoLibrary;
     }
-    if (checkOnly) return RunCheck(factory);
+    // Started elsewhere than in the terminal's folder: nothing is made here,
+    // not even the log.
+    if (!FactsOf(kMainDatabaseFile).exists) {
+        PrintErrorLine(kWrongFolderLine);
+        return kExitRefused;
+    }
+    if (parsed.command == Command::Check) return RunCheck(factory);
     std::string arguments;
     for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? " " : "") + argv[i];
     StartRunLog(arguments);
-    int exitCode = RunUpgrade(factory, hasStartVersion, startVersion, pause);
+    int exitCode = RunUpgrade(factory, parsed.hasStartVersion, parsed.startVersion, pause);
     EndRunLog(exitCode);
     return exitCode;
 }

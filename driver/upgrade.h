@@ -5,12 +5,9 @@
 #include <string>
 
 #include "db/velmodb.h"
+#include "driver/arguments.h"
 #include "driver/exit_code.h"
 #include "maindb/ladder.h"
-
-// Reads a starting-version argument: a whole decimal integer in the signed
-// 32-bit range, optionally signed, white space around it allowed.
-bool ParseStartVersion(const std::string& text, int& version);
 
 // Runs the whole upgrade with the given factory: opens both databases, runs
 // the main ladder from `startVersion` (or the stored version when

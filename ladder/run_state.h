@@ -35,6 +35,15 @@ struct LadderDatabase {
     // not stamped; the stamp of a later step covers it once its commit held.
     bool stepUnguarded = false;
 
+    // The version stamp of the step that stopped the database was refused,
+    // or did not move the version record (a trigger, no version row): the
+    // step was undone with it.
+    bool versionNotSaved = false;
+
+    // Reads the stored version (first column of the first row); a stamp is
+    // read back through it before its step commits. Null: not read back.
+    const char* versionQuery = nullptr;
+
     // The last stamp this run sent was refused (the version record stayed
     // as it was).
     bool stampRefused = false;

@@ -36,6 +36,24 @@ bool Commit(LadderDatabase& database) {
     return false;
 }
 
+// Whether the version record now holds `version`, read inside the step's
+// transaction: an update that a trigger ignores, or that meets no row,
+// succeeds without moving it.
+bool VersionReads(LadderDatabase& database, int version) {
+    if (!database.versionQuery) return true;
+    Rows rows = LadderQuery(database, database.handle, database.versionQuery);
+    return rows && !rows->IsEof() && rows->GetInt(0) == version;
+}
+
+// A step must not land without its version: the next run would send it
+// again and double its seed rows. The step is undone and the ladder stops.
+void StopForVersion(LadderDatabase& database, int result) {
+    RollBackStep(database);
+    database.versionNotSaved = true;
+    database.stampsHeld = true;
+    StopDatabase(database, result);
+}
+
 }  // namespace
 
 bool BeginStepTransaction(LadderDatabase& database) {
@@ -71,12 +89,17 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int 
     }
     bool stamped = false;
     if (guarded && !stamp.empty() && !database.stampsHeld) {
-        stamped = SendQuietly(database, stamp) == 0;
+        int result = SendQuietly(database, stamp);
+        stamped = result == 0 && VersionReads(database, version);
         if (database.stopped) {
             RollBackStep(database);
             return false;
         }
-        database.stampRefused = !stamped;
+        if (!stamped) {
+            database.stampRefused = true;
+            StopForVersion(database, result);
+            return false;
+        }
     }
     if (!Commit(database)) return false;
     if (stamped) database.savedVersion = version;

@@ -39,14 +39,14 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
             if (other.stopStep < 0) other.stopStep = unit.front()->number;
         }
     }
-    // The next run resumes at the unit, not at the step inside it.
-    if (database.stopped) database.stopStep = unit.front()->number;
     if (rowsGuardStamp && !allSucceeded) stampAllowed = false;
 
     if (inTransaction)
         EndStepTransaction(database,
                            stampAllowed ? FormatSql(stampFormat, nextVersion) : std::string(),
                            nextVersion);
+    // The next run resumes at the unit, not at the step inside it.
+    if (database.stopped) database.stopStep = unit.front()->number;
     database.currentStep = -1;
     return allSucceeded;
 }

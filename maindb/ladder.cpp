@@ -39,28 +39,28 @@ int LowestStep(const StepUnit& unit) {
 }
 
 // Once the first stamp has put the missing row in, the later ones update it.
-// A first stamp that was refused leaves no row to update: every later stamp
-// would change nothing, so none is sent.
+// (A refused first stamp stops the ladder with its step undone.)
 void NoteFirstStamp(LadderDatabase& database, int version) {
-    if (!database.versionRowMissing) return;
-    if (database.savedVersion == version)
+    if (database.versionRowMissing && database.savedVersion == version)
         database.versionRowMissing = false;
-    else if (database.stampRefused)
-        database.stampsHeld = true;
 }
 
 }  // namespace
 
+const char* const kMainVersionQuery = "select dbversion,productver from verinfo;";
+
 MainVersionRecord ReadMainVersionRecord(LadderDatabase& database) {
     MainVersionRecord record;
-    Rows rows = LadderQuery(database, database.handle, "select dbversion,productver from verinfo;");
+    database.versionQuery = kMainVersionQuery;
+    Rows rows = LadderQuery(database, database.handle, kMainVersionQuery);
     record.tableFound = static_cast<bool>(rows);
     if (rows && !rows->IsEof()) {
         record.hasRow = true;
         record.version = rows->GetInt(0);
         record.productVersion = ColumnText(rows.get(), 1);
     }
-    database.storedVersion = record.version;
+    // A record that could not be read says nothing of where the file stands.
+    database.storedVersion = !rows && database.stopped ? -1 : record.version;
     database.versionRowMissing = record.tableFound && !record.hasRow;
     return record;
 }
@@ -95,15 +95,14 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
                      SendQuietly(database, FormatSql(database.versionRowMissing ? kFirstStampFormat
                                                                                 : kStampFormat,
                                                      kMainTargetVersion)) == 0;
-        if (saved) {
-            outcome.current = true;
+        if (saved)
             database.savedVersion = kMainTargetVersion;
-        } else {
+        else
             PrintOut("Save db version fail.");
-        }
-    } else {
-        outcome.current = !database.stopped;
     }
+    // What the file holds, whatever the starting version said: a start above
+    // this release runs no step and leaves an older file as old as it was.
+    outcome.current = !database.stopped && ResumeVersion(database) >= kMainTargetVersion;
     PrintOut("Execute Finished!");
     if (pause) pause(2000);
     return outcome;

@@ -43,11 +43,6 @@ bool OnOrderTable(const std::string& sql) {
     return false;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Runs the ladder on NewArbitrage.dat in `dir`, with velmodb.dat as the main
 // database (a current one with no combinations when the test made none).
 struct LadderOutput {
@@ -195,15 +190,21 @@ TEST(ArbitrageLadder, ExistingPositionsTableLeavesTheVersionUnstamped) {
     }
 }
 
-TEST(ArbitrageLadder, UnreadableVersionRecordIsReportedAndTheStampFails) {
+// A step must not land without its version: the first step's stamp is
+// refused, so that step is undone and the ladder goes no further (a later
+// run would otherwise send every step again).
+TEST(ArbitrageLadder, UnreadableVersionRecordStopsTheLadderAtItsFirstStep) {
     ScratchDir dir;
     ExecSql(dir.File("NewArbitrage.dat"), "create table verInfo(idx integer,version integer);");
+    std::string before = ReadFile(dir.File("NewArbitrage.dat"));
     LadderOutput run = RunLadder(dir);
-    EXPECT_TRUE(StartsWith(
-        run.out, "Exesql fail. [create table verInfo(idx integer PRIMARY KEY,ver integer);]\n"))
+    EXPECT_EQ(run.out,
+              "Exesql fail. [create table verInfo(idx integer PRIMARY KEY,ver integer);]"
+              "ExeSql fail.[" +
+                  kStamp + "]")
         << run.out;
     EXPECT_FALSE(Contains(run.executed, "insert into verInfo values(0,0);"));
-    EXPECT_TRUE(EndsWith(run.out, "ExeSql fail.[" + kStamp + "]")) << run.out;
+    EXPECT_EQ(ReadFile(dir.File("NewArbitrage.dat")), before);
 }
 
 TEST(ArbitrageLadder, StoredOrdersFromVersion22AreConvertedWithoutAFailure) {

@@ -2,8 +2,8 @@
 // support staff meet all the same: files that are no database, broken
 // version records, texts longer than a statement buffer, quotes, NULLs,
 // bytes that are no GBK, numbers at the limits of their types. None of them
-// may crash or hang the tool: each run reports what the database rejected
-// and finishes with exit code 0, or 5 when a file does not open.
+// may crash or hang the tool: each run is refused with nothing changed, or
+// reports what the database rejected and says whether the upgrade is done.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -61,9 +61,8 @@ struct FileCase {
     const char* name;
     void (*prepare)(const std::string& dir, const std::string& sample);
     void (*check)(const std::string& dir, const ToolRun& run);
-    // 5: a file did not open, and the run went on without it. 3: a file
-    // that opens but cannot be upgraded is refused before anything is
-    // written.
+    // 3: a file that cannot be upgraded is refused before anything is
+    // written. 4: the upgrade stopped and is not done.
     int exitCode = 0;
 };
 
@@ -85,15 +84,10 @@ const FileCase kFileCases[] = {
          WriteBytes(dir + "/velmodb.dat", text);
          WriteBytes(dir + "/NewArbitrage.dat", text);
      },
-     [](const std::string& dir, const ToolRun& run) {
-         // Neither opens: every statement is reported, the arbitrage ladder
-         // is skipped, and neither file is touched.
-         EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
-         EXPECT_EQ(run.out.substr(run.out.size() - kFinished.size()), kFinished);
-         EXPECT_EQ(ReadFile(dir + "/velmodb.dat").substr(0, 20), "this is no database\n");
-         EXPECT_EQ(std::filesystem::file_size(dir + "/NewArbitrage.dat"), 200u * 20u);
+     [](const std::string&, const ToolRun& run) {
+         EXPECT_TRUE(Contains(run.err, "velmodb.dat: the file is not a database")) << run.err;
      },
-     5},
+     3},
     {"header of a database, then noise",
      [](const std::string& dir, const std::string&) {
          std::string bytes("SQLite format 3\0", 16);
@@ -101,24 +95,28 @@ const FileCase kFileCases[] = {
          WriteBytes(dir + "/velmodb.dat", bytes);
          WriteBytes(dir + "/NewArbitrage.dat", bytes);
      },
-     [](const std::string&, const ToolRun&) {}, 5},
+     [](const std::string&, const ToolRun&) {}, 3},
     {"zero bytes and missing",
      [](const std::string& dir, const std::string&) { WriteBytes(dir + "/velmodb.dat", ""); },
      [](const std::string& dir, const ToolRun& run) {
-         // An empty file is an empty database: all steps run from 11, there
-         // is no version record to stamp, and the arbitrage file is created.
-         // The main database is not current, so the arbitrage ladder waits
-         // before it copies the combinations.
+         // An empty file is an empty database without a version record:
+         // the first step cannot be stamped, so it is undone and the main
+         // ladder stops there; the arbitrage ladder waits for it.
          EXPECT_EQ(run.out.rfind(kNotice, 0), 0u);
          EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
-         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select ver from verInfo;"), "32");
-     }},
+         EXPECT_TRUE(Contains(run.err,
+                              "velmodb.dat: stopped at step 31: the version record of "
+                              "the file cannot be saved"))
+             << run.err;
+         EXPECT_EQ(std::filesystem::file_size(dir + "/velmodb.dat"), 0u);
+     },
+     4},
     {"sample cut in half",
      [](const std::string& dir, const std::string& sample) {
          Truncate(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 0.5);
          Truncate(Copy(sample + "/NewArbitrage.dat", dir + "/NewArbitrage.dat"), 0.5);
      },
-     [](const std::string&, const ToolRun&) {}, 5},
+     [](const std::string&, const ToolRun&) {}, 3},
     {"sample with scribbled pages",
      [](const std::string& dir, const std::string& sample) {
          Scribble(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 4096 + 100, 9000);
@@ -144,13 +142,15 @@ const FileCase kFileCases[] = {
          EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
          for (const char* name : {"/velmodb.dat", "/NewArbitrage.dat"})
              EXPECT_EQ(QuerySql(dir + name, "select * from notes;"), "1|keep me\n2|and me");
-         // No version record to stamp: the main database is not current, so
-         // the arbitrage ladder waits before it copies the combinations.
-         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select ver from verInfo;"), "32");
-     }},
+         // No version record to stamp: the first step is undone, and the
+         // arbitrage ladder waits for the main one.
+         EXPECT_EQ(QuerySql(dir + "/velmodb.dat", "select count(*) from sqlite_master;"), "1");
+         EXPECT_EQ(QuerySql(dir + "/NewArbitrage.dat", "select count(*) from sqlite_master;"), "1");
+     },
+     4},
 };
 
-TEST(BadDatabaseFiles, NoneStopsTheRun) {
+TEST(BadDatabaseFiles, AreRefusedOrStopCleanly) {
     ScratchDir work;
     std::string sample = work.File("sample");
     std::filesystem::create_directory(sample);
@@ -162,12 +162,20 @@ TEST(BadDatabaseFiles, NoneStopsTheRun) {
         c.prepare(dir, sample);
         jobs.push_back({dir, {}, {}});
     }
+    std::vector<std::string> before;
+    for (const ToolJob& job : jobs)
+        before.push_back(ReadFile(job.dir + "/velmodb.dat") + "|" +
+                         ReadFile(job.dir + "/NewArbitrage.dat"));
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
         SCOPED_TRACE(kFileCases[i].name);
         if (kFileCases[i].exitCode == 3) {
+            // Refused before anything was written to either file.
             EXPECT_EQ(runs[i].exitCode, 3) << runs[i].err;
             EXPECT_EQ(runs[i].out, "");
+            EXPECT_EQ(ReadFile(jobs[i].dir + "/velmodb.dat") + "|" +
+                          ReadFile(jobs[i].dir + "/NewArbitrage.dat"),
+                      before[i]);
         } else {
             ExpectFinished(runs[i], kFileCases[i].exitCode);
         }

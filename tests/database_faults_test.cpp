@@ -305,19 +305,23 @@ TEST(DiskFull, StopsAtTheStepThatFailedAndTheNextRunFinishes) {
 
 // Arbitrage step 32 copies the combinations out of a main database of
 // version 187; without it the arbitrage ladder waits before that step.
-TEST(MainDatabaseDidNotOpen, ArbitrageWaitsAtStep32AndTheNextRunFinishes) {
-    std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
-    ToolRun waiting = RunTool(dir->path(), {}, {"VELMODB_FAULTS=open=velmodb.dat"});
-    EXPECT_EQ(waiting.exitCode, 5) << waiting.err;
-    EXPECT_EQ(ArbitrageVersion(dir->path()), "32");
-    EXPECT_NE(waiting.err.find("NewArbitrage.dat: steps 32 to 35 wait for a run in which "
-                               "velmodb.dat is current"),
-              std::string::npos)
-        << waiting.err;
-    EXPECT_TRUE(ReadFile(dir->File(kMain)) == ReadFile(TheSample().original.File(kMain)));
+// A file that is there but does not open (as a file the terminal holds
+// without sharing it) must not let the other be upgraded alone: main steps
+// 32 and 33 write into the arbitrage file, and would be stamped past without
+// their work. Nothing is changed; once the file opens again, one plain run
+// ends as an uninterrupted upgrade does.
+TEST(FileThatDoesNotOpen, IsRefusedWithNothingChangedAndTheNextRunFinishes) {
+    for (const char* name : {kMain, kArb}) {
+        std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
+        ToolRun refused = RunTool(dir->path(), {}, {std::string("VELMODB_FAULTS=open=") + name});
+        EXPECT_EQ(refused.exitCode, kExitRefused) << name << "\n" << refused.err;
+        EXPECT_EQ(refused.out, "") << name;
+        EXPECT_NE(refused.err.find(std::string("dbupgrade: ") + name + ": "), std::string::npos)
+            << refused.err;
+        ExpectUntouched(dir->path(), name);
 
-    ToolRun finishing = RunTool(dir->path(), {});
-    EXPECT_EQ(finishing.exitCode, 0) << finishing.err;
-    EXPECT_EQ(ArbitrageVersion(dir->path()), "36");
-    ExpectLikeAnUninterruptedUpgrade(dir->path(), "after the main database opened again");
+        ToolRun finishing = RunTool(dir->path(), {});
+        EXPECT_EQ(finishing.exitCode, 0) << finishing.err;
+        ExpectLikeAnUninterruptedUpgrade(dir->path(), name);
+    }
 }

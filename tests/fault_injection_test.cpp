@@ -28,6 +28,11 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // The run survived: exit code 0 (5 when a database did not open), and the
 // closing line printed. The arbitrage ladder prints after it, so it need not
 // be the very end.
@@ -72,7 +77,8 @@ TEST(InjectedFailures, RunnerRowsAreReportedWithTheirMessageAndTheRunGoesOn) {
     ToolRun run = RunTool(dir.path(), {},
                           {Faults({"exec~insert into ARINSTRUMENTGROUP values(0,",
                                    "exec~alter table arpos add date", "exec~OverheadInfo"})});
-    ExpectFinished(run);
+    // The arbitrage file stays at version 1, so the upgrade is not done.
+    ExpectFinished(run, 4);
 
     // Main: step 175's last row with M2; step 176 still ran, and the stamp.
     EXPECT_TRUE(Contains(
@@ -99,52 +105,61 @@ TEST(InjectedFailures, RunnerRowsAreReportedWithTheirMessageAndTheRunGoesOn) {
     EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"), "select ver from verInfo;"), "1");
 }
 
-TEST(InjectedFailures, RejectedVersionStampsAreReportedAndTheOldVersionsKept) {
-    ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"), MainVersion(186));
-    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(35));
-    ToolRun run =
-        RunTool(dir.path(), {},
-                {Faults({"exec~update verinfo set dbversion=", "exec~update verInfo set"})});
-    ExpectFinished(run);
-    EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "ExeSql fail.[update verInfo set ver=36 where idx=0;]"));
-    EXPECT_EQ(QuerySql(dir.File("velmodb.dat"), "select dbversion from verinfo;"), "186");
-    EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"), "select ver from verInfo;"), "35");
+// A step lands with its version or not at all: a refused stamp undoes its
+// step and stops that file's ladder, so that no later run sends the step a
+// second time. The arbitrage ladder waits for a main ladder that ended.
+TEST(InjectedFailures, RefusedVersionStampUndoesItsStepAndStops) {
+    struct Case {
+        const char* label;
+        int mainVersion;
+        const char* fault;
+        const char* out;
+        const char* mainAfter;
+    } cases[] = {
+        {"main stamp", 186,
+         "exec~update verinfo set dbversion=", "Save db version fail.Execute Finished!", "186"},
+        {"arbitrage stamp", 187, "exec~update verInfo set",
+         "ExeSql fail.[update verInfo set ver=36 where idx=0;]", "187"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ExecSql(dir.File("velmodb.dat"), MainVersion(c.mainVersion));
+        ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(35));
+        std::string mainBefore = ReadFile(dir.File("velmodb.dat"));
+        std::string arbitrageBefore = ReadFile(dir.File("NewArbitrage.dat"));
+        ToolRun run = RunTool(dir.path(), {}, {Faults({c.fault})});
+        EXPECT_EQ(run.exitCode, 4) << c.label << "\n" << run.err;
+        EXPECT_TRUE(EndsWith(run.out, c.out)) << c.label << "\n" << run.out;
+        EXPECT_TRUE(Contains(run.err, ": the version record of the file cannot be saved"))
+            << c.label << "\n"
+            << run.err;
+        EXPECT_EQ(QuerySql(dir.File("velmodb.dat"), "select dbversion from verinfo;"), c.mainAfter);
+        if (c.mainVersion == 186) {
+            EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), mainBefore);
+        }
+        EXPECT_EQ(ReadFile(dir.File("NewArbitrage.dat")), arbitrageBefore) << c.label;
+    }
 }
 
-TEST(InjectedFailures, MainDatabaseThatDoesNotOpen) {
-    ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"),
-            MainVersion(150) + "create table CombInstrumentList(ID,ShowIndex);");
-    std::string before = ReadFile(dir.File("velmodb.dat"));
-    ToolRun run = RunTool(dir.path(), {}, {Faults({"open=velmodb.dat"})});
-    ExpectFinished(run, 5);
-    // No version can be read, so every step runs from 11 and fails with its
-    // message; the file itself is never touched.
-    EXPECT_FALSE(Contains(run.out, "dbversion:"));
-    EXPECT_TRUE(Contains(run.out,
-                         "\n Execute sql fail: [ALTER TABLE CombInstrumentList RENAME TO "
-                         "_CombInstrumentList_old_20220127;]"));
-    EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
-    EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), before);
-    // The arbitrage database is upgraded up to the copy of the combinations,
-    // which waits for a run in which the main database is current.
-    EXPECT_EQ(QuerySql(dir.File("NewArbitrage.dat"), "select ver from verInfo;"), "32");
-    EXPECT_TRUE(Contains(run.err, "waits at step 32 until velmodb.dat is current")) << run.err;
-}
-
-TEST(InjectedFailures, ArbitrageDatabaseThatDoesNotOpen) {
-    ScratchDir dir;
-    ExecSql(dir.File("velmodb.dat"), MainVersion(187));
-    ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(20));
-    std::string before = ReadFile(dir.File("NewArbitrage.dat"));
-    ToolRun run = RunTool(dir.path(), {}, {Faults({"open=NewArbitrage.dat"})});
-    // The arbitrage ladder is skipped without a word on stdout; the exit code
-    // says that a file did not open.
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.out, "dbversion: 187, product version: X软件正在操作,请勿关闭!\n" + kFinished);
-    EXPECT_EQ(ReadFile(dir.File("NewArbitrage.dat")), before);
+// A file that is there and does not open is refused before either file is
+// written: no statement is sent, stdout stays empty.
+TEST(InjectedFailures, DatabaseThatDoesNotOpenIsRefused) {
+    for (const char* name : {"velmodb.dat", "NewArbitrage.dat"}) {
+        ScratchDir dir;
+        ExecSql(dir.File("velmodb.dat"),
+                MainVersion(150) + "create table CombInstrumentList(ID,ShowIndex);");
+        ExecSql(dir.File("NewArbitrage.dat"), ArbitrageVersion(20));
+        std::string main = ReadFile(dir.File("velmodb.dat"));
+        std::string arbitrage = ReadFile(dir.File("NewArbitrage.dat"));
+        ToolRun run = RunTool(dir.path(), {}, {Faults({std::string("open=") + name})});
+        EXPECT_EQ(run.exitCode, 3) << name << "\n" << run.err;
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_TRUE(
+            Contains(run.err, std::string("dbupgrade: ") + name + ": the file did not open"))
+            << run.err;
+        EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), main) << name;
+        EXPECT_EQ(ReadFile(dir.File("NewArbitrage.dat")), arbitrage) << name;
+    }
 }
 
 TEST(InjectedFailures, List117SkipsTheRejectedShiftAndKeepsTheOthers) {

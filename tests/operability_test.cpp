@@ -101,8 +101,12 @@ TEST(Check, TellsWhatARunWouldDoAndChangesNothing) {
         {"old pair", sample, 6, "version 30; 155 steps would run: 31 to 186; ready",
          "no version record; 36 steps would run: 0 to 35; ready"},
         {"current pair", upgraded, 0, "version 187; current; ready", "version 36; current; ready"},
-        {"empty folder", [](const std::string&) {}, 6, "missing: a run would create it",
-         "missing: a run would create it"},
+        {"arbitrage missing",
+         [&](const std::string& dir) {
+             sample(dir);
+             fs::remove(dir + "/" + kArb);
+         },
+         6, "version 30; 155 steps would run: 31 to 186; ready", "missing: a run would create it"},
         {"newer main, arbitrage in the middle",
          [&](const std::string& dir) {
              upgraded(dir);
@@ -124,7 +128,7 @@ TEST(Check, TellsWhatARunWouldDoAndChangesNothing) {
              upgraded(dir);
              std::ofstream(dir + "/" + kMain, std::ios::trunc) << std::string(4096, 'x');
          },
-         5, "would not open: it is not a database", "version 36; current; ready"},
+         3, "the file is not a database", "version 36; current; ready"},
         {"arbitrage a link to itself",
          [&](const std::string& dir) {
              upgraded(dir);
@@ -183,7 +187,7 @@ TEST(Check, InUseAndReadOnlyFilesWouldBeRefused) {
     } held[] = {
         {"BEGIN; SELECT count(*) FROM sqlite_master;",
          ": no version record; 36 steps would run: 0 to 35; the file is in use"},
-        {"BEGIN EXCLUSIVE;", ": in use by another program"},
+        {"BEGIN EXCLUSIVE;", ": the file is in use by another program"},
     };
     for (const Held& h : held) {
         ScratchDir dir;
@@ -210,7 +214,7 @@ TEST(Check, InUseAndReadOnlyFilesWouldBeRefused) {
     chmod(readOnly.path().c_str(), 0700);
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, std::string(kMain) + ": version 30; 155 steps would run: 31 "
-                                                       "to 186; read-only"))
+                                                       "to 186; the file is read-only"))
         << run.out;
     EXPECT_TRUE(Snapshot(readOnly.path()) == before);
 }

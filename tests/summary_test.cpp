@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -59,20 +60,14 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
          0,
          {"velmodb.dat: version 30 -> 187, 155 steps run"},
          {"NewArbitrage.dat: version 0 -> 36, 36 steps run"}},
-        // A new main database holds none of the tables the steps change, so
-        // its version stays unsaved and the arbitrage ladder waits for it.
-        {"empty folder",
-         [](const std::string&) {},
-         "",
-         0,
-         {"velmodb.dat: created; version 11 -> 11", "version 187 not saved"},
-         {"NewArbitrage.dat: created; version 0 -> 32", "waits at step 32"}},
-        {"not a database",
-         [](const std::string& dir) { std::ofstream(dir + "/" + kMain) << std::string(4096, 'x'); },
+        // A folder in velmodb.dat's place does not open; the arbitrage file
+        // is created and waits for the main database before the copy.
+        {"main a folder",
+         [](const std::string& dir) { std::filesystem::create_directory(dir + "/" + kMain); },
          "",
          5,
-         {"velmodb.dat: did not open (it is not a database); no step ran, ", " statements refused"},
-         {"waits at step 32 until velmodb.dat is current"}},
+         {"velmodb.dat: did not open (it is a folder); no step ran, ", " statements refused"},
+         {"NewArbitrage.dat: created; version 0 -> 32", "waits at step 32"}},
         {"refused inside a conversion",
          samplePair,
          "exec~insert into CombInstrumentList",
@@ -80,12 +75,14 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
          {"velmodb.dat: version 30 -> 187",
           "inside data conversions, the first \"insert into CombInstrumentList values("},
          {"NewArbitrage.dat: version 0 -> 36"}},
-        {"main database waits",
+        {"main stamp refused",
          samplePair,
-         "open=velmodb.dat",
-         5,
-         {"velmodb.dat: did not open"},
-         {"NewArbitrage.dat: version 0 -> 32", "waits at step 32 until velmodb.dat is current"}},
+         "exec~update verinfo set dbversion=150;",
+         4,
+         {"velmodb.dat: version 30 -> 149",
+          "stopped at step 149: the version record of the file "
+          "cannot be saved"},
+         {"NewArbitrage.dat: not upgraded: it waits until velmodb.dat has been upgraded"}},
     };
     const size_t count = sizeof cases / sizeof cases[0];
     std::vector<std::unique_ptr<ScratchDir>> dirs;
@@ -141,7 +138,8 @@ TEST(ClosingSummary, ReadOnlyFileGetsItsRefusalLineOnly) {
     EXPECT_EQ(run.err,
               "dbupgrade: cannot open dbupgrade.log (Permission denied); the run goes on without "
               "it\n"
-              "dbupgrade: velmodb.dat: the file is read-only (or its folder cannot be written): "
+              "dbupgrade: velmodb.dat: the file is read-only (or its folder or disk cannot be "
+              "written): "
               "give write access and run again; nothing was changed\n");
 }
 

@@ -1,0 +1,125 @@
+#include "driver/arguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct OptionWord {
+    const char* word;
+    Command command;
+};
+
+// Every spelling of every option; the first spelling of each is the one
+// the messages name.
+const OptionWord kOptionWords[] = {
+    {"--check", Command::Check},    {"/check", Command::Check}, {"--help", Command::Help},
+    {"-h", Command::Help},          {"/?", Command::Help},      {"--version", Command::Version},
+    {"/version", Command::Version},
+};
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+const OptionWord* FindOption(const std::string& word) {
+    for (const OptionWord& option : kOptionWords)
+        if (word == option.word) return &option;
+    return nullptr;
+}
+
+// A word that starts like an option and is no number ("-5" is a version).
+bool LooksLikeOption(const std::string& word) {
+    int ignored = 0;
+    return !word.empty() && (word[0] == '-' || word[0] == '/') && !ParseStartVersion(word, ignored);
+}
+
+// Edits (insertions, deletions, substitutions) that turn `a` into `b`.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            std::size_t change = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+            std::size_t best = std::min(change, std::min(above, row[j - 1]) + 1);
+            row[j] = best;
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string UnknownOption(const std::string& word) {
+    const OptionWord* nearest = nullptr;
+    std::size_t nearestDistance = 3;  // farther than two edits is no typing error
+    for (const OptionWord& option : kOptionWords) {
+        std::size_t distance = EditDistance(word, option.word);
+        if (distance < nearestDistance) {
+            nearest = &option;
+            nearestDistance = distance;
+        }
+    }
+    std::string line = "unknown option " + word + " (see --help)";
+    if (nearest) line += std::string("; did you mean ") + nearest->word + "?";
+    return line;
+}
+
+Arguments Bad(std::string error) {
+    Arguments arguments;
+    arguments.command = Command::BadArgument;
+    arguments.error = std::move(error);
+    return arguments;
+}
+
+}  // namespace
+
+bool ParseStartVersion(const std::string& text, int& version) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    size_t digits = begin;
+    if (digits < end && (text[digits] == '+' || text[digits] == '-')) ++digits;
+    if (digits == end) return false;
+    for (size_t i = digits; i < end; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    std::string number = text.substr(begin, end - begin);
+    errno = 0;
+    long long value = std::strtoll(number.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    version = static_cast<int>(value);
+    return true;
+}
+
+Arguments ParseArguments(int argc, const char* const* argv) {
+    std::vector<std::string> words(argv + 1, argv + (argc > 1 ? argc : 1));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const OptionWord* option = FindOption(words[i]);
+        if (!option) continue;
+        if (words.size() == 1) {
+            Arguments arguments;
+            arguments.command = option->command;
+            return arguments;
+        }
+        const std::string& other = words[i == 0 ? 1 : 0];
+        return Bad("unexpected argument " + other + (i == 0 ? " after " : " before ") + words[i]);
+    }
+    for (const std::string& word : words)
+        if (LooksLikeOption(word)) return Bad(UnknownOption(word));
+
+    Arguments arguments;
+    if (words.size() != 1) return arguments;
+    if (!ParseStartVersion(words[0], arguments.startVersion))
+        return Bad("bad starting version \"" + words[0] +
+                   "\": expected a whole decimal number from " + std::to_string(INT_MIN) + " to " +
+                   std::to_string(INT_MAX));
+    arguments.hasStartVersion = true;
+    return arguments;
+}

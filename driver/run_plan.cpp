@@ -1,0 +1,156 @@
+#include "driver/run_plan.h"
+
+#include "arbdb/ladder.h"
+#include "ladder/result_codes.h"
+#include "ladder/write_check.h"
+#include "maindb/ladder.h"
+
+const char* const kMainDatabaseFile = "velmodb.dat";
+const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
+const char* const kWrongFolderLine =
+    "dbupgrade: velmodb.dat is not in this folder: start the tool in the terminal's folder (the "
+    "one that holds velmodb.dat)";
+
+namespace {
+
+const int kOpenExisting = 2;
+const int kOpenOrCreate = 6;
+
+FileState StateOfAccess(WriteAccess access) {
+    switch (access) {
+        case WriteAccess::InUse: return FileState::InUse;
+        case WriteAccess::ReadOnly: return FileState::ReadOnly;
+        case WriteAccess::NoPermission: return FileState::NoPermission;
+        case WriteAccess::Granted: break;
+    }
+    return FileState::Usable;
+}
+
+// A file that did not open, by the library's result.
+FileState StateOfOpenFailure(int result) {
+    using namespace result_code;
+    switch (Primary(result)) {
+        case kBusy:
+        case kLocked: return FileState::InUse;
+        case kReadOnly: return FileState::ReadOnly;
+        case kCannotOpen: return FileState::NoPermission;
+        case kDamaged:
+        case kIoError: return FileState::Damaged;
+        case kNotADatabase: return FileState::NotADatabase;
+        default: return FileState::Failed;
+    }
+}
+
+FileState StateOfCheck(const WriteCheckResult& check) {
+    switch (check.state) {
+        case WriteCheck::Ready:
+        case WriteCheck::Skipped: return FileState::Usable;
+        case WriteCheck::InUse: return FileState::InUse;
+        case WriteCheck::ReadOnly: return FileState::ReadOnly;
+        case WriteCheck::Damaged:
+            return result_code::Primary(check.code) == result_code::kNotADatabase
+                       ? FileState::NotADatabase
+                       : FileState::Damaged;
+        case WriteCheck::Failed: return FileState::Failed;
+    }
+    return FileState::Failed;
+}
+
+}  // namespace
+
+bool IsRefused(const FileLook& look) {
+    return look.state != FileState::Missing && look.state != FileState::NotAFile &&
+           look.state != FileState::Usable;
+}
+
+std::string RefusalAdvice(const FileLook& look) {
+    switch (look.state) {
+        case FileState::InUse:
+            return "the file is in use by another program: close the terminal and run again";
+        case FileState::ReadOnly:
+            return "the file is read-only (or its folder or disk cannot be written): give write "
+                   "access and run again";
+        case FileState::NoPermission:
+            return "no permission to open or write the file: run the tool as the user who runs "
+                   "the terminal, or give that user access";
+        case FileState::Damaged:
+            return "the file is damaged or could not be read: run again; if it says so again, "
+                   "restore a copy";
+        case FileState::NotADatabase: return "the file is not a database: restore a copy of it";
+        case FileState::Failed:
+            return std::string("the file did not open or could not be checked: ") +
+                   FailureCause(look.code) + " (code " + std::to_string(look.code) +
+                   "): mend that and run again";
+        case FileState::Missing:
+        case FileState::NotAFile:
+        case FileState::Usable: break;
+    }
+    return std::string();
+}
+
+std::string StateWords(const FileLook& look) {
+    switch (look.state) {
+        case FileState::Missing: return "missing";
+        case FileState::NotAFile:
+            return look.facts.isFolder ? "it is a folder" : "it is no file that can be opened";
+        case FileState::Usable: return "ready";
+        case FileState::InUse: return "in use by another program";
+        case FileState::ReadOnly: return "read-only";
+        case FileState::NoPermission: return "no permission";
+        case FileState::Damaged: return "damaged or unreadable";
+        case FileState::NotADatabase: return "not a database";
+        case FileState::Failed:
+            return std::string(FailureCause(look.code)) + " (code " + std::to_string(look.code) +
+                   ")";
+    }
+    return std::string();
+}
+
+FileLook LookAtFile(Database* database, const char* fileName, bool forRun) {
+    FileLook look;
+    look.fileName = fileName;
+    look.facts = FactsOf(fileName);
+    if (!look.facts.exists) return look;
+    if (look.facts.isFolder || !look.facts.isRegular) {
+        // Opened as the ladders always opened a file, so that it fails the
+        // same way; the ladders then report each of its statements.
+        look.state = FileState::NotAFile;
+        if (forRun && database) {
+            look.code = database->Open(fileName, 1, kOpenExisting);
+            if (look.code != 0) look.code = database->Open(fileName, 1, kOpenOrCreate);
+            look.opened = look.code == 0;
+            if (look.opened) look.state = FileState::Usable;
+        }
+        return look;
+    }
+    look.state = StateOfAccess(ProbeWriteAccess(fileName));
+    // A run goes no further with a file that cannot be written; a look still
+    // reads its version where it can.
+    if ((forRun && look.state != FileState::Usable) || !database) return look;
+    int opened = database->Open(fileName, 1, kOpenExisting);
+    look.opened = opened == 0;
+    if (look.state != FileState::Usable) return look;
+    look.code = opened;
+    if (!look.opened) {
+        look.state = StateOfOpenFailure(look.code);
+        return look;
+    }
+    WriteCheckResult check = forRun ? CheckBeforeWriting(database) : CheckWithoutWriting(database);
+    look.state = StateOfCheck(check);
+    if (look.state != FileState::Usable) look.code = check.code;
+    return look;
+}
+
+UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLook& arbitrage) {
+    UpgradeWork work;
+    work.mainBytes = main.facts.size;
+    work.arbitrageBytes = arbitrage.facts.size;
+    // The steps of a file that opened, also one that is refused now: they are
+    // what a run would do once it is free. A missing arbitrage file is
+    // created and upgraded from 0.
+    if (main.opened) work.mainSteps = StepsFrom(MainStepsInRunOrder(), mainStartVersion);
+    if (arbitrage.opened || arbitrage.state == FileState::Missing)
+        work.arbitrageSteps =
+            StepsFrom(ArbitrageStepsInRunOrder(), arbitrage.hasVersion ? arbitrage.version : 0);
+    return work;
+}
