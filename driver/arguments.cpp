@@ -56,18 +56,43 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::string UnknownOption(const std::string& word) {
+// An option word without its leading "-", "--" or "/", and that lead.
+std::string Bare(const std::string& word) {
+    std::size_t start = word.find_first_not_of("-/");
+    return start == std::string::npos ? std::string() : word.substr(start);
+}
+
+std::string Lead(const std::string& word) {
+    return word.substr(0, word.size() - Bare(word).size());
+}
+
+// The option a typing error most likely meant: one the word begins, or one
+// within two edits of a word of three letters or more; the same leading
+// "-", "--" or "/" wins a tie.
+const OptionWord* NearestOption(const std::string& word) {
+    const std::string bare = Bare(word);
+    if (bare.empty()) return nullptr;
     const OptionWord* nearest = nullptr;
-    std::size_t nearestDistance = 3;  // farther than two edits is no typing error
+    std::size_t nearestScore = 0;
     for (const OptionWord& option : kOptionWords) {
-        std::size_t distance = EditDistance(word, option.word);
-        if (distance < nearestDistance) {
+        const std::string name = Bare(option.word);
+        std::size_t distance =
+            name.compare(0, bare.size(), bare) == 0 ? 0 : EditDistance(bare, name);
+        if (distance > 2 || (distance > 0 && bare.size() < 3)) continue;
+        bool sameLead = Lead(word) == Lead(option.word);
+        std::size_t score = distance * 2 + (sameLead ? 0 : 1);
+        if (!nearest || score < nearestScore) {
             nearest = &option;
-            nearestDistance = distance;
+            nearestScore = score;
         }
     }
+    return nearest;
+}
+
+std::string UnknownOption(const std::string& word) {
     std::string line = "unknown option " + word + " (see --help)";
-    if (nearest) line += std::string("; did you mean ") + nearest->word + "?";
+    if (const OptionWord* nearest = NearestOption(word))
+        line += std::string("; did you mean ") + nearest->word + "?";
     return line;
 }
 

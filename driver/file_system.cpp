@@ -82,7 +82,10 @@ WriteAccess ProbeWriteAccess(const char* path) {
         case EACCES:
         case EPERM: {
             struct stat info;
-            if (stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            // Read-only is a file anyone may read and nobody may write; any
+            // other refusal is this user's.
+            if (stat(path, &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 &&
+                (info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) != 0)
                 return WriteAccess::ReadOnly;
             return WriteAccess::NoPermission;
         }

@@ -174,13 +174,15 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     const bool changed = run.main.changed || run.arbitrage.changed;
     const char* const kResumes = "the next run resumes it";
     Database* arbitrageObject = nullptr;
-    if (run.main.stopped) {
-        // Its steps read what the main ladder leaves; they wait for a run in
-        // which that ladder ends.
+    // Its steps read what the main ladder leaves in it (main steps 32 and 33
+    // give the stored orders the columns that step 23 carries over): they
+    // wait for a run that leaves velmodb.dat current. Only a velmodb.dat that
+    // does not open at all lets them run up to the copy of the combinations.
+    if (run.main.stopped || (mainSummary.opening.opened && !mainSummary.outcome.current)) {
         arbitrageSummary.notRunReason = "it waits until velmodb.dat has been upgraded";
         PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile +
                        ": not upgraded in this run: " + arbitrageSummary.notRunReason);
-        verdict.databaseFailed = true;
+        if (run.main.stopped) verdict.databaseFailed = true;
     } else {
         // The fresh object is at hand before the object the main ladder
         // wrote through lets go of its lock, and takes the lock at once.

@@ -8,6 +8,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +153,9 @@ TEST(DatabaseInUse, RefusedUntouchedAndThenUpgradedByAPlainRun) {
         jobs.push_back({dirs[i]->path(), {}, {kShortBusyWait}});
     }
     std::vector<ToolRun> refused = RunToolsTogether(jobs);
+    std::vector<ToolJob> checkJobs = jobs;
+    for (ToolJob& job : checkJobs) job.args = {"--check"};
+    std::vector<ToolRun> checked = RunToolsTogether(checkJobs);
     for (std::unique_ptr<OtherConnection>& holder : holders) holder->Release();
     holders.clear();
 
@@ -162,6 +170,13 @@ TEST(DatabaseInUse, RefusedUntouchedAndThenUpgradedByAPlainRun) {
         EXPECT_NE(run.err.find("close the terminal and run again"), std::string::npos)
             << labels[i] << "\n"
             << run.err;
+        // The look says the same, with the same code.
+        EXPECT_EQ(checked[i].exitCode, kExitRefused) << labels[i] << "\n" << checked[i].out;
+        EXPECT_NE(checked[i].out.find("the file is in use by another program: close the terminal "
+                                      "and run again"),
+                  std::string::npos)
+            << labels[i] << "\n"
+            << checked[i].out;
         ExpectUntouched(dirs[i]->path(), labels[i]);
     }
 
@@ -216,6 +231,8 @@ TEST(ReadOnlyDatabase, FileOrFolderThatCannotBeWrittenIsRefusedUntouched) {
         {"read-only velmodb.dat", 0444, 0666, 0777},
         {"read-only NewArbitrage.dat", 0666, 0444, 0777},
         {"read-only folder", 0666, 0666, 0555},
+        {"velmodb.dat of nobody", 0000, 0666, 0777},
+        {"NewArbitrage.dat of nobody", 0666, 0000, 0777},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
@@ -230,7 +247,8 @@ TEST(ReadOnlyDatabase, FileOrFolderThatCannotBeWrittenIsRefusedUntouched) {
         // A folder that cannot be written holds no log either, which is said
         // once more.
         EXPECT_EQ(LineCount(run.err), c.folderMode == 0555 ? 2 : 1) << c.label << "\n" << run.err;
-        EXPECT_NE(run.err.find("read-only"), std::string::npos) << c.label << "\n" << run.err;
+        const char* cause = c.mainMode == 0 || c.arbitrageMode == 0 ? "no permission" : "read-only";
+        EXPECT_NE(run.err.find(cause), std::string::npos) << c.label << "\n" << run.err;
         ExpectUntouched(dir->path(), c.label);
     }
 }
@@ -324,4 +342,176 @@ TEST(FileThatDoesNotOpen, IsRefusedWithNothingChangedAndTheNextRunFinishes) {
         EXPECT_EQ(finishing.exitCode, 0) << finishing.err;
         ExpectLikeAnUninterruptedUpgrade(dir->path(), name);
     }
+}
+
+// A file that is there but cannot be used is refused by a run and by a look
+// alike, with the same cause, before either file is written and before any
+// file is made; mended, one plain run ends as an uninterrupted upgrade.
+TEST(FileThatCannotBeUsed, RunAndCheckRefuseItAlikeWithNothingChanged) {
+    struct Case {
+        const char* label;
+        const char* file;
+        void (*spoil)(const std::string& path);
+        const char* cause;
+    };
+    auto text = [](const std::string& path) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(3000, 't') << "\n";
+    };
+    // The schema's own page: the engine cannot read the file's tables.
+    auto header = [](const std::string& path) { Scribble(path, 100, 3900); };
+    const Case cases[] = {
+        {"text velmodb.dat", kMain, text, "the file is not a database"},
+        {"text NewArbitrage.dat", kArb, text, "the file is not a database"},
+        {"velmodb.dat without its schema", kMain, header, "the file is"},
+        {"NewArbitrage.dat without its schema", kArb, header, "the file is"},
+    };
+    const size_t count = std::size(cases);
+    std::vector<std::unique_ptr<ScratchDir>> dirs = SampleCopies(count);
+    std::vector<ToolJob> runs;
+    std::vector<ToolJob> checks;
+    for (size_t i = 0; i < count; ++i) {
+        cases[i].spoil(dirs[i]->File(cases[i].file));
+        runs.push_back({dirs[i]->path(), {}, {}});
+        checks.push_back({dirs[i]->path(), {"--check"}, {}});
+    }
+    std::vector<std::string> before;
+    for (size_t i = 0; i < count; ++i) {
+        PairBytes bytes = BytesOf(dirs[i]->path());
+        before.push_back(bytes.main + "|" + bytes.arbitrage);
+    }
+    std::vector<ToolRun> ran = RunToolsTogether(runs);
+    std::vector<ToolRun> checked = RunToolsTogether(checks);
+    for (size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        const std::string line = std::string("dbupgrade: ") + c.file + ": " + c.cause;
+        EXPECT_EQ(ran[i].exitCode, kExitRefused) << c.label << "\n" << ran[i].err;
+        EXPECT_EQ(ran[i].out, "") << c.label;
+        EXPECT_EQ(ran[i].err.rfind(line, 0), 0u) << c.label << "\n" << ran[i].err;
+        EXPECT_EQ(checked[i].exitCode, kExitRefused) << c.label << "\n" << checked[i].out;
+        EXPECT_NE(checked[i].out.find(std::string(c.file) + ": " + c.cause), std::string::npos)
+            << c.label << "\n"
+            << checked[i].out;
+        // The run's cause and remedy, word for word.
+        std::string advice = ran[i].err.substr(line.size() - std::strlen(c.cause));
+        advice = advice.substr(0, advice.find("; nothing was changed"));
+        EXPECT_NE(checked[i].out.find(advice), std::string::npos) << c.label << "\n" << advice;
+        PairBytes bytes = BytesOf(dirs[i]->path());
+        EXPECT_EQ(bytes.main + "|" + bytes.arbitrage, before[i]) << c.label;
+        EXPECT_FALSE(std::filesystem::exists(dirs[i]->File(".") + "/" + c.file + "-journal"));
+
+        // A copy put back: one plain run finishes the upgrade.
+        CopyPair(TheSample().original.path(), dirs[i]->path());
+    }
+    std::vector<ToolRun> finished = RunToolsTogether(runs);
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(finished[i].exitCode, 0) << cases[i].label << "\n" << finished[i].err;
+        ExpectLikeAnUninterruptedUpgrade(dirs[i]->path(), cases[i].label);
+    }
+}
+
+// Started outside the terminal's folder, the tool makes nothing there: no
+// database and no log, for a run and for a look.
+TEST(WrongFolder, NothingIsMadeAndTheFolderIsNamed) {
+    ScratchDir empty;
+    ScratchDir onlyArbitrage;
+    CopyPair(TheSample().original.path(), onlyArbitrage.path());
+    std::remove(onlyArbitrage.File(kMain).c_str());
+    const std::string arbitrage = ReadFile(onlyArbitrage.File(kArb));
+    for (const ScratchDir* dir : {&empty, &onlyArbitrage}) {
+        for (std::vector<std::string> args : {std::vector<std::string>{}, {"--check"}, {"150"}}) {
+            ToolRun run = RunTool(dir->path(), args);
+            std::string label = dir == &empty ? "empty folder" : "only NewArbitrage.dat";
+            label += args.empty() ? "" : " " + args[0];
+            EXPECT_EQ(run.exitCode, kExitRefused) << label;
+            EXPECT_EQ(run.out, "") << label;
+            EXPECT_EQ(run.err,
+                      "dbupgrade: velmodb.dat is not in this folder: start the tool in the "
+                      "terminal's folder (the one that holds velmodb.dat)\n")
+                << label;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+    EXPECT_FALSE(std::filesystem::exists(onlyArbitrage.File(kMain)));
+    EXPECT_FALSE(std::filesystem::exists(onlyArbitrage.File("dbupgrade.log")));
+    EXPECT_EQ(ReadFile(onlyArbitrage.File(kArb)), arbitrage);
+}
+
+// A step lands with its version or not at all. Wherever the version record
+// cannot be moved (a trigger that refuses or ignores the stamp, no version
+// table, a stamp refused halfway), the step is undone and the main ladder
+// stops; however often the run is repeated, nothing is doubled.
+TEST(VersionRecord, AStepThatCannotBeStampedIsUndoneOnEveryRun) {
+    struct Case {
+        const char* label;
+        const char* sql;    // run on velmodb.dat first
+        const char* fault;  // VELMODB_FAULTS, or ""
+    };
+    const Case cases[] = {
+        {"trigger that refuses the stamp",
+         "create trigger keep_version before update on verinfo begin select raise(abort, "
+         "'kept'); end;",
+         ""},
+        {"trigger that ignores the stamp",
+         "create trigger keep_version before update on verinfo begin select raise(ignore); end;",
+         ""},
+        {"no version table", "drop table verinfo;", ""},
+        {"first stamp refused", "delete from verinfo;",
+         "exec~insert into verinfo(dbversion,productver) values("},
+        {"stamp refused halfway", "", "exec~update verinfo set dbversion=150;"},
+    };
+    const size_t count = std::size(cases);
+    std::vector<std::unique_ptr<ScratchDir>> dirs = SampleCopies(count);
+    std::vector<ToolJob> jobs;
+    for (size_t i = 0; i < count; ++i) {
+        if (*cases[i].sql) ExecSql(dirs[i]->File(kMain), cases[i].sql);
+        std::vector<std::string> env;
+        if (*cases[i].fault) env.push_back(std::string("VELMODB_FAULTS=") + cases[i].fault);
+        jobs.push_back({dirs[i]->path(), {}, env});
+    }
+    std::vector<Content> afterFirst;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<ToolRun> runs = RunToolsTogether(jobs);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string label =
+                std::string(cases[i].label) + ", run " + std::to_string(round + 1);
+            EXPECT_EQ(runs[i].exitCode, kExitDatabaseFailed) << label << "\n" << runs[i].err;
+            EXPECT_NE(runs[i].out.find("Save db version fail.Execute Finished!"), std::string::npos)
+                << label;
+            EXPECT_NE(runs[i].err.find(": the version record of the file cannot be saved"),
+                      std::string::npos)
+                << label << "\n"
+                << runs[i].err;
+            Content now = ContentOf(dirs[i]->File(kMain));
+            if (round == 0)
+                afterFirst.push_back(now);
+            else
+                ExpectSameContent(now, afterFirst[i], label);
+        }
+    }
+}
+
+// Exit 0 only when both files end the run current: a starting version above
+// this release runs no main step, the arbitrage file waits for the main one,
+// and the upgrade is not done. (Run up to step 32 then, the arbitrage ladder
+// would carry the stored orders over before the main steps gave them their
+// hedge columns, and lose their leg records for good.)
+TEST(ExitCode, NotDoneWhileAFileIsLeftBelowItsTarget) {
+    std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
+    ToolRun above = RunTool(dir->path(), {"188"});
+    EXPECT_EQ(above.exitCode, kExitDatabaseFailed) << above.err;
+    EXPECT_NE(above.err.find("velmodb.dat: version 188 -> 30, 0 steps run, 0 statements refused; "
+                             "the starting version 188 is above this release's, so no step ran; "
+                             "version 187 not saved; the next run resumes at step 30"),
+              std::string::npos)
+        << above.err;
+    // Its steps need what the main steps leave in it, so it waits untouched.
+    EXPECT_NE(above.err.find("NewArbitrage.dat: not upgraded: it waits until velmodb.dat has been "
+                             "upgraded"),
+              std::string::npos)
+        << above.err;
+    ExpectUntouched(dir->path(), "a start above the release");
+
+    ToolRun plain = RunTool(dir->path(), {});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    ExpectLikeAnUninterruptedUpgrade(dir->path(), "after a start above the release");
 }

@@ -8,6 +8,7 @@
 
 #include "driver/upgrade.h"
 #include "driver/version.h"
+#include "support/database_content.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,6 +41,77 @@ TEST(StartVersionArgument, RejectsEverythingElse) {
         EXPECT_FALSE(ParseStartVersion(text, value)) << '"' << text << '"';
         EXPECT_EQ(value, 12345) << text;
     }
+}
+
+// An option stands alone, so that one extra word can never turn a look into
+// an upgrade; a word that looks like an option and is none is refused with
+// the nearest one named.
+TEST(Arguments, OptionsStandAloneAndTyposAreNamed) {
+    struct Case {
+        std::vector<const char*> words;
+        Command command;
+        const char* error;  // a part of it
+    } cases[] = {
+        {{}, Command::Upgrade, ""},
+        {{"150"}, Command::Upgrade, ""},
+        {{"-5"}, Command::Upgrade, ""},
+        {{"a", "b"}, Command::Upgrade, ""},
+        {{"150", "151"}, Command::Upgrade, ""},
+        {{"--check"}, Command::Check, ""},
+        {{"/check"}, Command::Check, ""},
+        {{"/?"}, Command::Help, ""},
+        {{"/version"}, Command::Version, ""},
+        {{"--check", "velmodb.dat"},
+         Command::BadArgument,
+         "unexpected argument velmodb.dat after --check"},
+        {{"150", "--check"}, Command::BadArgument, "unexpected argument 150 before --check"},
+        {{"--help", "x"}, Command::BadArgument, "unexpected argument x after --help"},
+        {{"/version", "1"}, Command::BadArgument, "after /version"},
+        {{"--chek"},
+         Command::BadArgument,
+         "unknown option --chek (see --help); did you mean --check?"},
+        {{"-v"}, Command::BadArgument, "unknown option -v (see --help); did you mean --version?"},
+        {{"/c"}, Command::BadArgument, "unknown option /c (see --help); did you mean /check?"},
+        {{"--frobnicate-everything"},
+         Command::BadArgument,
+         "unknown option --frobnicate-everything (see --help)"},
+        {{"1", "--chek"}, Command::BadArgument, "unknown option --chek (see --help); did you mean"},
+        {{"-x"}, Command::BadArgument, "unknown option -x (see --help)"},
+        {{"abc"}, Command::BadArgument, "bad starting version \"abc\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"dbupgrade"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        Arguments parsed = ParseArguments(static_cast<int>(argv.size()), argv.data());
+        std::string label = argv.size() > 1 ? argv[1] : "(none)";
+        EXPECT_EQ(parsed.command, c.command) << label;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << label << ": " << parsed.error;
+        bool namesNearest = std::string(c.error).find("did you mean") != std::string::npos;
+        if (!namesNearest && parsed.command == Command::BadArgument) {
+            EXPECT_EQ(parsed.error.find("did you mean"), std::string::npos) << parsed.error;
+        }
+    }
+    const char* one[] = {"dbupgrade", "150"};
+    Arguments parsed = ParseArguments(2, one);
+    EXPECT_TRUE(parsed.hasStartVersion);
+    EXPECT_EQ(parsed.startVersion, 150);
+}
+
+TEST(DriverRun, ACheckWithAnExtraWordChangesNothing) {
+    ScratchDir dir;
+    CopyPair(SharedSamplePair("--small"), dir.path());
+    std::string main = ReadFile(dir.File("velmodb.dat"));
+    std::string arbitrage = ReadFile(dir.File("NewArbitrage.dat"));
+    for (std::vector<std::string> words :
+         {std::vector<std::string>{"--check", "velmodb.dat"}, {"/check", "150"}, {"--chek"}}) {
+        ToolRun run = RunTool(dir.path(), words);
+        EXPECT_EQ(run.exitCode, 2) << words[0];
+        EXPECT_EQ(run.out, "") << words[0];
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(ReadFile(dir.File("velmodb.dat")), main);
+    EXPECT_EQ(ReadFile(dir.File("NewArbitrage.dat")), arbitrage);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("dbupgrade.log")));
 }
 
 TEST(DriverRun, BadArgumentTouchesNoDatabaseAndExitsTwo) {
