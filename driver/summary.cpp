@@ -147,3 +147,46 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
             ResumeWords(database);
     return line;
 }
+
+namespace {
+
+std::string StopReason(const LadderDatabase& database) {
+    std::string cause = database.versionNotSaved ? std::string("its version record cannot be saved")
+                                                 : std::string(FailureCause(database.stopCode));
+    std::string where = database.stopStep >= 0 ? " at step " + std::to_string(database.stopStep)
+                                               : std::string(" before its first step");
+    return std::string(database.fileName) + " stopped" + where + " (" + cause +
+           "); mend that and run again: it resumes there";
+}
+
+}  // namespace
+
+std::string NotDoneReason(const LadderRun& run, const MainSummary& main,
+                          const ArbitrageSummary& arbitrage) {
+    if (run.main.stopped) return StopReason(run.main);
+    if (run.arbitrage.stopped) return StopReason(run.arbitrage);
+    if (!main.opening.opened)
+        return std::string(run.main.fileName) + " did not open (" +
+               OpenFailureReason(main.opening) + ")";
+    if (!main.outcome.current)
+        return std::string(run.main.fileName) + " is left at version " +
+               std::to_string(ResumeStep(run.main)) + "; run again without a starting version";
+    if (!arbitrage.opening.opened || (!arbitrage.ran && arbitrage.reopenFailure.size()))
+        return std::string(run.arbitrage.fileName) + " did not open";
+    if (arbitrage.outcome.combinationsUnreadable)
+        return std::string(run.arbitrage.fileName) + " waits at step " +
+               std::to_string(kCombinationCopyStep) + ": the combinations in " + run.main.fileName +
+               " could not be read; run again";
+    return std::string(run.arbitrage.fileName) + " is left at version " +
+           std::to_string(ResumeStep(run.arbitrage)) + "; run again";
+}
+
+std::string VerdictLine(int exitCode, const std::string& notDoneBecause, int refusedStatements) {
+    if (exitCode != 0) return "dbupgrade: NOT done: " + notDoneBecause;
+    std::string line = "dbupgrade: done: both databases are current";
+    if (refusedStatements > 0)
+        line += " (" + Counted(refusedStatements, "statement", "statements") +
+                " refused for what " + (refusedStatements == 1 ? "it asks" : "they ask") +
+                ": normal when a column or table exists already)";
+    return line;
+}

@@ -59,4 +59,14 @@ std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& s
 std::string ArbitrageSummaryLine(const LadderDatabase& database, const ArbitrageSummary& summary,
                                  const char* mainFileName);
 
+// Why the upgrade is not done, for the verdict: the first database that
+// stopped, the arbitrage file waiting, or a file left below its target.
+std::string NotDoneReason(const LadderRun& run, const MainSummary& main,
+                          const ArbitrageSummary& arbitrage);
+
+// The run's last line, on standard error and in the log, matching the exit
+// code: "dbupgrade: done: both databases are current" or "dbupgrade: NOT
+// done: " and why.
+std::string VerdictLine(int exitCode, const std::string& notDoneBecause, int refusedStatements);
+
 #endif

@@ -96,9 +96,11 @@ FileOpening OpeningOf(const FileLook& look) {
     return opening;
 }
 
-}  // namespace
-
-int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
+// The run itself; `notDone` receives why the upgrade is not done when the
+// code is not 0, and `refused` the statements refused for what they ask.
+int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
+               std::string& notDone, int& refused) {
+    notDone = "nothing was changed";
     if (!FactsOf(kMainDatabaseFile).exists) {
         PrintErrorLine(kWrongFolderLine);
         return kExitRefused;
@@ -132,6 +134,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         arbitrageLook = LookAtFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
     for (const FileLook* look : {&mainLook, &arbitrageLook}) {
         if (!IsRefused(*look)) continue;
+        notDone = std::string(look->fileName) + " cannot be used now (" + StateWords(*look) +
+                  "); nothing was changed";
         ReportNotWritable(look->fileName, RefusalAdvice(*look), "nothing was changed");
         closeBoth();
         return kExitRefused;
@@ -148,6 +152,7 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         PendingWork(mainLook, hasStartVersion ? startVersion : record.version, arbitrageLook),
         FreeBytesHere());
     if (!shortage.empty()) {
+        notDone = "not enough free space; nothing was changed";
         ReportNotWritable(kMainDatabaseFile, "not enough free space: " + shortage,
                           "free some space and run again; nothing was changed");
         closeBoth();
@@ -156,6 +161,8 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     if (arbitrageLook.state == FileState::Missing) {
         std::string advice = CreateArbitrageFile(arbitrageForMainLadder, arbitrageSummary.opening);
         if (!advice.empty()) {
+            notDone = std::string(kArbitrageDatabaseFile) +
+                      " cannot be created here; nothing was changed";
             ReportNotWritable(kArbitrageDatabaseFile, advice, "nothing was changed");
             closeBoth();
             return kExitRefused;
@@ -246,7 +253,19 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         arbitrageSummary.outcome.stamped ||
         (arbitrageSummary.ran && arbitrageSummary.outcome.startVersion > kArbitrageTargetVersion);
     verdict.notCurrent = !mainSummary.outcome.current || !arbitrageCurrent;
+    refused = run.main.refusedStatements + run.arbitrage.refusedStatements;
+    notDone = NotDoneReason(run, mainSummary, arbitrageSummary);
     return ExitCodeOf(verdict);
+}
+
+}  // namespace
+
+int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
+    std::string notDone;
+    int refused = 0;
+    int exitCode = RunLadders(factory, hasStartVersion, startVersion, pause, notDone, refused);
+    PrintErrorLine(VerdictLine(exitCode, notDone, refused));
+    return exitCode;
 }
 
 void PrintUsage() {
@@ -310,13 +329,17 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     std::string error;
     CreateVelmoDBFn factory = LoadDatabaseFactory(error);
     if (!factory) {
-        std::fprintf(stderr, "dbupgrade: %s\n", error.c_str());
+        PrintErrorLine("dbupgrade: " + error);
+        if (parsed.command == Command::Upgrade)
+            PrintErrorLine(VerdictLine(kExitNoLibrary, "nothing was changed", 0));
         return kExitNoLibrary;
     }
     // Started elsewhere than in the terminal's folder: nothing is made here,
     // not even the log.
     if (!FactsOf(kMainDatabaseFile).exists) {
         PrintErrorLine(kWrongFolderLine);
+        if (parsed.command == Command::Upgrade)
+            PrintErrorLine(VerdictLine(kExitRefused, "nothing was changed", 0));
         return kExitRefused;
     }
     if (parsed.command == Command::Check) return RunCheck(factory);

@@ -18,6 +18,7 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
     if (database.stopped || unit.empty()) return false;
     LadderDatabase& other = OtherDatabase(run, database);
     const bool otherWasStopped = other.stopped;
+    const int otherRefusedBefore = other.refusedStatements;
     database.currentStep = unit.front()->number;
     database.sourceUnreadable = false;
     bool inTransaction = BeginStepTransaction(database);
@@ -39,6 +40,10 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
             if (other.stopStep < 0) other.stopStep = unit.front()->number;
         }
     }
+    // A refused row of this ladder is printed among this ladder's lines, so
+    // it is counted with this ladder, whichever file it went to.
+    database.refusedStatements += other.refusedStatements - otherRefusedBefore;
+    other.refusedStatements = otherRefusedBefore;
     if (rowsGuardStamp && !allSucceeded) stampAllowed = false;
 
     if (inTransaction)

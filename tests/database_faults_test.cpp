@@ -163,7 +163,8 @@ TEST(DatabaseInUse, RefusedUntouchedAndThenUpgradedByAPlainRun) {
         const ToolRun& run = refused[i];
         EXPECT_EQ(run.exitCode, kExitRefused) << labels[i] << "\n" << run.err;
         EXPECT_EQ(run.out, "") << labels[i];
-        EXPECT_EQ(LineCount(run.err), 1) << labels[i] << "\n" << run.err;
+        // The refusal, then the verdict.
+        EXPECT_EQ(LineCount(run.err), 2) << labels[i] << "\n" << run.err;
         EXPECT_NE(run.err.find(lockedFiles[i] + std::string(": ")), std::string::npos)
             << labels[i] << "\n"
             << run.err;
@@ -246,7 +247,7 @@ TEST(ReadOnlyDatabase, FileOrFolderThatCannotBeWrittenIsRefusedUntouched) {
         EXPECT_EQ(run.out, "") << c.label;
         // A folder that cannot be written holds no log either, which is said
         // once more.
-        EXPECT_EQ(LineCount(run.err), c.folderMode == 0555 ? 2 : 1) << c.label << "\n" << run.err;
+        EXPECT_EQ(LineCount(run.err), c.folderMode == 0555 ? 3 : 2) << c.label << "\n" << run.err;
         const char* cause = c.mainMode == 0 || c.arbitrageMode == 0 ? "no permission" : "read-only";
         EXPECT_NE(run.err.find(cause), std::string::npos) << c.label << "\n" << run.err;
         ExpectUntouched(dir->path(), c.label);
@@ -424,9 +425,13 @@ TEST(WrongFolder, NothingIsMadeAndTheFolderIsNamed) {
             label += args.empty() ? "" : " " + args[0];
             EXPECT_EQ(run.exitCode, kExitRefused) << label;
             EXPECT_EQ(run.out, "") << label;
+            std::string verdict = args.empty() || args[0] != "--check"
+                                      ? "dbupgrade: NOT done: nothing was changed\n"
+                                      : "";
             EXPECT_EQ(run.err,
                       "dbupgrade: velmodb.dat is not in this folder: start the tool in the "
-                      "terminal's folder (the one that holds velmodb.dat)\n")
+                      "terminal's folder (the one that holds velmodb.dat)\n" +
+                          verdict)
                 << label;
         }
     }

@@ -51,6 +51,7 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
         int exitCode;
         std::vector<std::string> mainLine;  // parts of the line, in no order
         std::vector<std::string> arbitrageLine;
+        const char* verdict;  // the last line, up to where it says why
     };
     auto samplePair = [](const std::string& dir) { CopyPair(SmallSampleDir(), dir); };
     const Case cases[] = {
@@ -59,7 +60,9 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
          "",
          0,
          {"velmodb.dat: version 30 -> 187, 155 steps run"},
-         {"NewArbitrage.dat: version 0 -> 36, 36 steps run"}},
+         {"NewArbitrage.dat: version 0 -> 36, 36 steps run"},
+         "dbupgrade: done: both databases are current (4 statements refused for what they ask: "
+         "normal when a column or table exists already)"},
         // A folder in velmodb.dat's place does not open; the arbitrage file
         // is created and waits for the main database before the copy.
         {"main a folder",
@@ -67,14 +70,16 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
          "",
          5,
          {"velmodb.dat: did not open (it is a folder); no step ran, ", " statements refused"},
-         {"NewArbitrage.dat: created; version 0 -> 32", "waits at step 32"}},
+         {"NewArbitrage.dat: created; version 0 -> 32", "waits at step 32"},
+         "dbupgrade: NOT done: velmodb.dat did not open (it is a folder)"},
         {"refused inside a conversion",
          samplePair,
          "exec~insert into CombInstrumentList",
          0,
          {"velmodb.dat: version 30 -> 187",
           "inside data conversions, the first \"insert into CombInstrumentList values("},
-         {"NewArbitrage.dat: version 0 -> 36"}},
+         {"NewArbitrage.dat: version 0 -> 36"},
+         "dbupgrade: done: both databases are current ("},
         {"main stamp refused",
          samplePair,
          "exec~update verinfo set dbversion=150;",
@@ -82,7 +87,9 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
          {"velmodb.dat: version 30 -> 149",
           "stopped at step 149: the version record of the file "
           "cannot be saved"},
-         {"NewArbitrage.dat: not upgraded: it waits until velmodb.dat has been upgraded"}},
+         {"NewArbitrage.dat: not upgraded: it waits until velmodb.dat has been upgraded"},
+         "dbupgrade: NOT done: velmodb.dat stopped at step 149 (its version record cannot be "
+         "saved); mend that and run again: it resumes there"},
     };
     const size_t count = sizeof cases / sizeof cases[0];
     std::vector<std::unique_ptr<ScratchDir>> dirs;
@@ -114,7 +121,11 @@ TEST(ClosingSummary, OneLinePerDatabaseSaysWhatHappened) {
         std::string mainLine = run.err.substr(mainAt, arbitrageAt - mainAt);
         std::string arbitrageLine = run.err.substr(arbitrageAt + 1);
         ASSERT_FALSE(arbitrageLine.empty());
-        EXPECT_EQ(arbitrageLine.find('\n'), arbitrageLine.size() - 1) << c.label;
+        // The verdict alone follows the summary.
+        std::string verdict = arbitrageLine.substr(arbitrageLine.find('\n') + 1);
+        arbitrageLine = arbitrageLine.substr(0, arbitrageLine.find('\n') + 1);
+        EXPECT_EQ(verdict.rfind(c.verdict, 0), 0u) << c.label << "\n" << verdict;
+        EXPECT_EQ(verdict.find('\n'), verdict.size() - 1) << c.label << "\n" << verdict;
         for (const std::string& part : c.mainLine) ExpectContains(mainLine, part, c.label);
         for (const std::string& part : c.arbitrageLine)
             ExpectContains(arbitrageLine, part, c.label);
@@ -140,7 +151,9 @@ TEST(ClosingSummary, ReadOnlyFileGetsItsRefusalLineOnly) {
               "it\n"
               "dbupgrade: velmodb.dat: the file is read-only (or its folder or disk cannot be "
               "written): "
-              "give write access and run again; nothing was changed\n");
+              "give write access and run again; nothing was changed\n"
+              "dbupgrade: NOT done: velmodb.dat cannot be used now (read-only); nothing was "
+              "changed\n");
 }
 
 // Progress goes to a terminal only; installers that capture standard error
