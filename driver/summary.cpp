@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ladder/output.h"
 #include "ladder/result_codes.h"
 #include "ladder/sql_text.h"
 
@@ -82,16 +83,12 @@ std::string OpenFailureReason(const FileOpening& opening) {
 bool StandardErrorIsTerminal() { return STDERR_IS_TERMINAL(); }
 
 void ShowProgress(const LadderDatabase& database, int step) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "\r%s: step %d, %d of %d   ", database.fileName, step,
-                 database.stepsRun + 1, database.stepsToRun);
-    std::fflush(stderr);
+    ShowProgressLine(std::string(database.fileName) + ": step " + std::to_string(step) + ", " +
+                     std::to_string(database.stepsRun + 1) + " of " +
+                     std::to_string(database.stepsToRun) + "   ");
 }
 
-void ClearProgress() {
-    std::fprintf(stderr, "\r%60s\r", "");
-    std::fflush(stderr);
-}
+void ClearProgress() { ClearProgressLine(); }
 
 std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary) {
     std::string line = std::string(database.fileName) + ": ";

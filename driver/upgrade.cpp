@@ -311,6 +311,7 @@ void PrintUsage() {
 
 int UpgradeMain(int argc, char** argv, PauseFn pause) {
     Arguments parsed = ParseArguments(argc, argv);
+    NoteSharedScreen();
     switch (parsed.command) {
         case Command::BadArgument:
             std::fprintf(stderr, "dbupgrade: %s\n", parsed.error.c_str());

@@ -20,4 +20,16 @@ void PrintOut(const std::string& text);
 // What standard output printed so far comes first.
 void PrintErrorLine(const std::string& line);
 
+// Notes whether standard output and standard error show on the same
+// terminal or console; only then do stderr's lines make room for stdout's
+// unterminated last line. Files and pipes get exactly the same bytes either
+// way.
+void NoteSharedScreen();
+
+// The progress line on standard error, rewritten in place ("\r" first); it
+// never overwrites stdout's text and is wiped before anything else is
+// printed. Not copied to the log.
+void ShowProgressLine(const std::string& text);
+void ClearProgressLine();
+
 #endif

@@ -187,3 +187,80 @@ TEST(Progress, ShownOnlyWhenStandardErrorIsATerminal) {
     EXPECT_TRUE(ReadFile(output.File("stdout")) == plain.out)
         << "standard output differs when standard error is a terminal";
 }
+
+namespace {
+
+// The lines a terminal ends up showing for what it was sent: a carriage
+// return goes back to the start of the line, later text overwrites earlier
+// text cell by cell (one byte a cell is close enough here).
+std::vector<std::string> ScreenLines(const std::string& sent) {
+    std::vector<std::string> lines(1);
+    size_t column = 0;
+    for (char c : sent) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+}  // namespace
+
+// Both streams on one terminal: stdout's lines are not ended, so the
+// progress line, the summary and the verdict make room for them; nothing
+// stdout printed is overwritten, and stdout's bytes stay the same.
+TEST(Progress, NeverOverwritesStandardOutputOnOneTerminal) {
+    if (std::system("script --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no script(1) here to give the tool a pseudo-terminal";
+    ScratchDir toTerminal;
+    ScratchDir toFile;
+    ScratchDir output;
+    CopyPair(SmallSampleDir(), toTerminal.path());
+    CopyPair(SmallSampleDir(), toFile.path());
+    std::string inner = "cd '" + toTerminal.path() + "' && '" + DBUPGRADE_BINARY + "'";
+    std::string command = "script -qfec \"" + inner + "\" /dev/null >'" + output.File("terminal") +
+                          "' 2>&1 </dev/null";
+    int status = std::system(command.c_str());
+    ToolRun plain = RunTool(toFile.path(), {});
+    EXPECT_EQ(status, 0) << command;
+
+    std::vector<std::string> screen = ScreenLines(ReadFile(output.File("terminal")));
+    auto shown = [&screen](const std::string& text) {
+        for (const std::string& line : screen)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    // Each refused statement's text, whole, as stdout printed it.
+    size_t at = 0;
+    int statements = 0;
+    while ((at = plain.out.find("fail", at)) != std::string::npos) {
+        size_t open = plain.out.find('[', at);
+        size_t close = plain.out.find(']', open);
+        ASSERT_NE(close, std::string::npos);
+        EXPECT_TRUE(shown(plain.out.substr(open, close - open + 1)))
+            << plain.out.substr(open, close - open + 1);
+        at = close;
+        ++statements;
+    }
+    EXPECT_GT(statements, 0);
+    // The summary and the verdict each start a line of their own.
+    auto lineStartingWith = [&screen](const std::string& start) {
+        for (const std::string& line : screen)
+            if (line.rfind(start, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(lineStartingWith("velmodb.dat: version 30 -> 187"));
+    EXPECT_TRUE(lineStartingWith("NewArbitrage.dat: version 0 -> 36"));
+    while (!screen.empty() && screen.back().empty()) screen.pop_back();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen.back().rfind("dbupgrade: done: both databases are current", 0), 0u)
+        << screen.back();
+}
