@@ -41,6 +41,7 @@ std::string RefusedCounts(const LadderDatabase& database) {
 }
 
 std::string Stopped(const LadderDatabase& database) {
+    if (database.interrupted) return InterruptedText(database) + "; nothing of that step was kept";
     return "stopped " + StopText(database) + "; nothing of that step was kept";
 }
 
@@ -55,6 +56,13 @@ std::string ResumeWords(const LadderDatabase& database) {
     int resume = ResumeStep(database);
     if (resume < 0) return "the next run starts from the version stored in the file";
     return "the next run resumes at step " + std::to_string(resume);
+}
+
+std::string InterruptedText(const LadderDatabase& database) {
+    std::string where = database.stopStep >= 0 ? "at step " + std::to_string(database.stopStep) +
+                                                     " of " + database.fileName
+                                               : std::string("before ") + database.fileName;
+    return "interrupted " + where + ": run again to resume";
 }
 
 std::string StopText(const LadderDatabase& database) {
@@ -148,6 +156,7 @@ std::string ArbitrageSummaryLine(const LadderDatabase& database, const Arbitrage
 namespace {
 
 std::string StopReason(const LadderDatabase& database) {
+    if (database.interrupted) return InterruptedText(database);
     std::string cause = database.versionNotSaved ? std::string("its version record cannot be saved")
                                                  : std::string(FailureCause(database.stopCode));
     std::string where = database.stopStep >= 0 ? " at step " + std::to_string(database.stopStep)

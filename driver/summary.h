@@ -54,6 +54,9 @@ std::string ResumeWords(const LadderDatabase& database);
 // saved: ...".
 std::string StopText(const LadderDatabase& database);
 
+// "interrupted at step 41 of velmodb.dat: run again to resume".
+std::string InterruptedText(const LadderDatabase& database);
+
 // One line per database.
 std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary);
 std::string ArbitrageSummaryLine(const LadderDatabase& database, const ArbitrageSummary& summary,

@@ -12,6 +12,7 @@
 #include "db/library.h"
 #include "driver/check.h"
 #include "driver/file_system.h"
+#include "driver/interrupt.h"
 #include "driver/run_log.h"
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
@@ -20,6 +21,7 @@
 #include "ladder/output.h"
 #include "ladder/result_codes.h"
 #include "ladder/runner.h"
+#include "ladder/stop_request.h"
 #include "ladder/write_check.h"
 
 namespace {
@@ -42,6 +44,10 @@ void ReportNotWritable(const char* fileName, const std::string& advice, const ch
 
 void ReportStop(const LadderDatabase& database, bool ran) {
     if (!database.stopped) return;
+    if (database.interrupted) {
+        PrintErrorLine("dbupgrade: " + InterruptedText(database));
+        return;
+    }
     std::string resume =
         ran ? ResumeWords(database) : std::string("the next run sends that step again");
     PrintErrorLine(std::string("dbupgrade: ") + database.fileName +
@@ -185,7 +191,12 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     // give the stored orders the columns that step 23 carries over): they
     // wait for a run that leaves velmodb.dat current. Only a velmodb.dat that
     // does not open at all lets them run up to the copy of the combinations.
-    if (run.main.stopped || (mainSummary.opening.opened && !mainSummary.outcome.current)) {
+    if (StopRequested() && !run.main.stopped) {
+        arbitrageSummary.notRunReason = "the run was interrupted";
+        run.arbitrage.stopped = run.arbitrage.interrupted = true;
+        PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile +
+                       ": not upgraded in this run: " + arbitrageSummary.notRunReason);
+    } else if (run.main.stopped || (mainSummary.opening.opened && !mainSummary.outcome.current)) {
         arbitrageSummary.notRunReason = "it waits until velmodb.dat has been upgraded";
         PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile +
                        ": not upgraded in this run: " + arbitrageSummary.notRunReason);
@@ -346,8 +357,10 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     if (parsed.command == Command::Check) return RunCheck(factory);
     std::string arguments;
     for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? " " : "") + argv[i];
+    CatchInterrupts();
     StartRunLog(arguments);
     int exitCode = RunUpgrade(factory, parsed.hasStartVersion, parsed.startVersion, pause);
     EndRunLog(exitCode);
+    InterruptHandled();
     return exitCode;
 }

@@ -19,6 +19,9 @@ struct LadderDatabase {
     int stopCode = 0;
     int stopStep = -1;
 
+    // The stop came from outside (an interrupt), not from the database.
+    bool interrupted = false;
+
     // The running step could not read what it copies from the other file:
     // it is undone, and the ladder waits at it for a later run.
     bool sourceUnreadable = false;

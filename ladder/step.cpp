@@ -2,6 +2,7 @@
 
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/stop_request.h"
 
 namespace {
 
@@ -13,6 +14,14 @@ std::string ColumnInsert(const ColumnRow& c) {
 }
 
 }  // namespace
+
+bool StopIfRequested(LadderDatabase& database) {
+    if (database.stopped || !StopRequested()) return database.stopped;
+    database.stopped = true;
+    database.interrupted = true;
+    database.stopStep = database.currentStep;
+    return true;
+}
 
 LadderDatabase& TargetDatabase(Target target, LadderRun& run) {
     return target == Target::Main ? run.main : run.arbitrage;
@@ -41,7 +50,9 @@ bool RunStep(const Step& step, LadderRun& run) {
     const bool mainWasStopped = run.main.stopped;
     const bool arbitrageWasStopped = run.arbitrage.stopped;
     bool allSucceeded = true;
+    LadderDatabase& owner = run.main.currentStep == step.number ? run.main : run.arbitrage;
     for (const Row& row : step.rows) {
+        if (StopIfRequested(owner)) break;
         if (!RunRow(row, run)) allSucceeded = false;
         if ((run.main.stopped && !mainWasStopped) ||
             (run.arbitrage.stopped && !arbitrageWasStopped) || run.main.sourceUnreadable ||

@@ -92,6 +92,10 @@ constexpr StepRange MakeRange(const Step (&steps)[N]) {
 // column row); empty for a conversion.
 std::string RowStatement(const Row& row);
 
+// When a stop was requested from outside, stops `database` as an interrupt
+// (once) and returns true; true also when it had stopped already.
+bool StopIfRequested(LadderDatabase& database);
+
 // The database that a statement row goes to.
 LadderDatabase& TargetDatabase(Target target, LadderRun& run);
 

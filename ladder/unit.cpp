@@ -25,8 +25,8 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
 
     bool allSucceeded = true;
     for (const Step* step : unit) {
-        if (database.stopped || database.sourceUnreadable) break;
         database.currentStep = step->number;
+        if (StopIfRequested(database) || database.sourceUnreadable) break;
         if (run.progress) run.progress(database, step->number);
         if (!RunStep(*step, run)) allSucceeded = false;
         ++database.stepsRun;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -519,4 +520,40 @@ TEST(ExitCode, NotDoneWhileAFileIsLeftBelowItsTarget) {
     ToolRun plain = RunTool(dir->path(), {});
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     ExpectLikeAnUninterruptedUpgrade(dir->path(), "after a start above the release");
+}
+
+// Ctrl-C (SIGINT) or SIGTERM stops the run at the next statement boundary:
+// the step in progress is undone, the screen and the log say where, the log
+// ends with its exit line, exit 4; a second signal during the stop changes
+// nothing. One plain run then ends as an uninterrupted upgrade.
+TEST(Interrupt, StopsCleanlyAndThePlainRunAfterItFinishes) {
+    struct Case {
+        const char* label;
+        size_t afterStatements;
+        int signal;
+        int times;
+    };
+    // The small pair sends about 1,900 statements to velmodb.dat first.
+    const Case cases[] = {
+        {"early in the main ladder", 40, SIGINT, 1},
+        {"in the middle, twice", 700, SIGINT, 2},
+        {"in the arbitrage ladder", 1950, SIGTERM, 1},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
+        ToolRun run = RunToolInterrupted(dir->path(), c.afterStatements, c.signal, c.times);
+        EXPECT_EQ(run.exitCode, kExitDatabaseFailed) << c.label << "\n" << run.err;
+        EXPECT_TRUE(OnlyToolLines(run.err)) << c.label << "\n" << run.err;
+        const char* said = "dbupgrade: interrupted at step ";
+        EXPECT_NE(run.err.find(said), std::string::npos) << c.label << "\n" << run.err;
+        EXPECT_NE(run.err.find(": run again to resume\n"), std::string::npos) << run.err;
+        std::string log = ReadFile(dir->File("dbupgrade.log"));
+        EXPECT_NE(log.find(said), std::string::npos) << c.label;
+        EXPECT_EQ(log.substr(log.size() - 7), "exit 4\n") << c.label;
+        ExpectIntact(dir->path(), c.label);
+
+        ToolRun plain = RunTool(dir->path(), {});
+        EXPECT_EQ(plain.exitCode, 0) << c.label << "\n" << plain.err;
+        ExpectLikeAnUninterruptedUpgrade(dir->path(), c.label);
+    }
 }

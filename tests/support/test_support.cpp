@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,16 +106,18 @@ std::string ReadFile(const std::string& path) {
     return buffer.str();
 }
 
-ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
+namespace {
+
+std::string ToolOutFile(const std::string& dir) { return dir + "/.tool-stdout"; }
+std::string ToolErrFile(const std::string& dir) { return dir + "/.tool-stderr"; }
+
+pid_t StartTool(const std::string& dir, const std::vector<std::string>& args,
                 const std::vector<std::string>& env) {
-    ToolRun run;
-    std::string outFile = dir + "/.tool-stdout";
-    std::string errFile = dir + "/.tool-stderr";
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        FILE* out = std::freopen(outFile.c_str(), "wb", stdout);
-        FILE* err = std::freopen(errFile.c_str(), "wb", stderr);
+        FILE* out = std::freopen(ToolOutFile(dir).c_str(), "wb", stdout);
+        FILE* err = std::freopen(ToolErrFile(dir).c_str(), "wb", stderr);
         if (!out || !err) _exit(127);
         for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
@@ -123,13 +127,51 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
         execv(DBUPGRADE_BINARY, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+ToolRun FinishTool(const std::string& dir, pid_t pid) {
+    ToolRun run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(outFile);
-    run.err = ReadFile(errFile);
-    std::remove(outFile.c_str());
-    std::remove(errFile.c_str());
+    run.out = ReadFile(ToolOutFile(dir));
+    run.err = ReadFile(ToolErrFile(dir));
+    std::remove(ToolOutFile(dir).c_str());
+    std::remove(ToolErrFile(dir).c_str());
+    return run;
+}
+
+bool HasEnded(pid_t pid) {
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+size_t LinesIn(const std::string& path) {
+    std::string text = ReadFile(path);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env) {
+    return FinishTool(dir, StartTool(dir, args, env));
+}
+
+ToolRun RunToolInterrupted(const std::string& dir, size_t afterStatements, int signal, int times) {
+    std::string trace = dir + "/.tool-trace";
+    pid_t pid = StartTool(dir, {}, {"VELMODB_TRACE=" + trace});
+    // Polled, not timed: the signal comes once the run has sent that many
+    // statements, or as soon as it has ended by itself.
+    while (LinesIn(trace) < afterStatements && !HasEnded(pid)) usleep(2000);
+    for (int i = 0; i < times; ++i) {
+        kill(pid, signal);
+        usleep(1000);
+    }
+    ToolRun run = FinishTool(dir, pid);
+    std::remove(trace.c_str());
     return run;
 }
 

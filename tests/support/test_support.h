@@ -54,6 +54,11 @@ struct ToolRun {
 ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
                 const std::vector<std::string>& env = {});
 
+// Runs the tool in `dir` without arguments and sends it `signal` `times`
+// times, a millisecond apart, once it has sent `afterStatements` statements.
+ToolRun RunToolInterrupted(const std::string& dir, size_t afterStatements, int signal,
+                           int times = 1);
+
 std::string ReadFile(const std::string& path);
 
 // Overwrites `length` bytes of a file from `from` on with 0xA5.
