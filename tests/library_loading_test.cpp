@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
 
@@ -32,15 +33,23 @@ std::string LastLine(const std::string& text) {
 }
 
 // Folders under one scratch root: copies of the tool with and without a
-// library beside them, and folders it is run in.
+// library beside them, and terminal folders (a sample pair) it is run in.
 class Folders {
 public:
-    std::string Make(const std::string& name, const std::string& library = "",
-                     bool withTool = false) {
+    std::string Make(const std::string& name, const std::string& library = "") {
         std::string dir = root_.File(name);
         fs::create_directory(dir);
         if (!library.empty()) fs::copy_file(library, dir + "/" + kLibrary);
-        if (withTool) fs::copy_file(DBUPGRADE_BINARY, dir + "/dbupgrade");
+        return dir;
+    }
+    std::string Tool(const std::string& name, const std::string& library = "") {
+        std::string dir = Make(name, library);
+        fs::copy_file(DBUPGRADE_BINARY, dir + "/dbupgrade");
+        return dir;
+    }
+    std::string Terminal(const std::string& name, const std::string& library = "") {
+        std::string dir = Make(name, library);
+        CopyPair(SharedSamplePair("--small"), dir);
         return dir;
     }
 
@@ -50,25 +59,28 @@ private:
 
 TEST(LibraryLoading, CurrentFolderFirstThenTheToolsFolderThenTheLibraryPath) {
     Folders folders;
-    std::string kit = folders.Make("kit", VELMODB_LIBRARY, true);
-    std::string bare = folders.Make("bare", "", true);
-    std::string terminal = folders.Make("terminal", VELMODB_LIBRARY);
-    std::string maker = folders.Make("maker", FOREIGN_VELMODB_LIBRARY);
-    // Each run has a folder of its own: its output is caught there.
-    std::string plain = folders.Make("plain");
-    std::string elsewhere = folders.Make("elsewhere");
-    std::string nowhere = folders.Make("nowhere");
+    std::string kit = folders.Tool("kit", VELMODB_LIBRARY);
+    std::string bare = folders.Tool("bare");
     std::string decoy = folders.Make("decoy", VELMODB_LIBRARY);
-    std::string broken = folders.Make("broken");
+    // Each run has a folder of its own: its output is caught there.
+    std::string terminal = folders.Terminal("terminal", VELMODB_LIBRARY);
+    std::string plain = folders.Terminal("plain");
+    std::string elsewhere = folders.Terminal("elsewhere");
+    std::string nowhere = folders.Terminal("nowhere");
+    std::string broken = folders.Terminal("broken");
     std::ofstream(broken + "/" + kLibrary) << "not a library\n";
+    // That library hands out no object, so --check must not ask it for one:
+    // a folder in place of velmodb.dat is looked at without opening it.
+    std::string maker = folders.Make("maker", FOREIGN_VELMODB_LIBRARY);
+    fs::create_directory(maker + "/velmodb.dat");
 
     auto in = [](const std::string& dir) { return dir + "/" + kLibrary; };
     struct Case {
         const char* label;
         std::string tool, dir, libraryPath;
         int exitCode;
-        // 6: the library line of --check; 1: what the one line of standard
-        // error names
+        // 1: what the one line of standard error names; else the library
+        // line of --check
         std::vector<std::string> said;
     } cases[] = {
         {"a kit's tool by full path in a terminal's folder",
@@ -83,7 +95,7 @@ TEST(LibraryLoading, CurrentFolderFirstThenTheToolsFolderThenTheLibraryPath) {
          decoy,
          6,
          {"library: " + in(kit) + kStandIn}},
-        {"the terminal's own library is no stand-in", kit, maker, "", 6, {"library: " + in(maker)}},
+        {"the terminal's own library is no stand-in", kit, maker, "", 5, {"library: " + in(maker)}},
         {"neither folder: the library path",
          bare,
          elsewhere,
@@ -171,8 +183,9 @@ TEST(RunLog, NamesTheLibraryAndIsWrittenOnlyAsARegularFile) {
     std::vector<ToolJob> jobs;
     for (const Case& c : cases) {
         dirs.push_back(std::make_unique<ScratchDir>());
+        CopyPair(SharedSamplePair("--small"), dirs.back()->path());
         c.prepare(dirs.back()->path());
-        jobs.push_back({dirs.back()->path(), {"187"}, {}});
+        jobs.push_back({dirs.back()->path(), {}, {}});
     }
     std::vector<ToolRun> runs = RunToolsTogether(jobs);
 
@@ -181,7 +194,7 @@ TEST(RunLog, NamesTheLibraryAndIsWrittenOnlyAsARegularFile) {
     std::string log = ReadFile(dirs[0]->File("dbupgrade.log"));
     std::string library = fs::canonical(VELMODB_LIBRARY).string();
     EXPECT_TRUE(Contains(log.substr(0, log.find('\n')),
-                         ", library: " + library + kStandIn + ", arguments: 187"))
+                         ", library: " + library + kStandIn + ", arguments: (none)"))
         << log.substr(0, 300);
 
     for (size_t i = 1; i < std::size(cases); ++i) {
