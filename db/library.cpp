@@ -10,12 +10,18 @@
 #include <unistd.h>
 #endif
 
-const char* const kStandInIdentityExport = "VelmoStandInIdentity";
-
 namespace {
 
 const char* const kFactoryName = "CreateVelmoDB";
+// Only the project's stand-in library has it; the terminal maker's library
+// is the one without.
+const char* const kStandInIdentityExport = "VelmoStandInIdentity";
 
+// What LoadDatabaseFactory loaded.
+struct LoadedLibrary {
+    std::string path;  // the full path of the file
+    bool standIn = false;
+};
 LoadedLibrary loaded;
 
 }  // namespace
@@ -186,8 +192,6 @@ CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
             DatabaseLibraryName() + ", and run it there";
     return nullptr;
 }
-
-const LoadedLibrary& LoadedDatabaseLibrary() { return loaded; }
 
 std::string LoadedLibraryText() {
     return loaded.path + (loaded.standIn ? " (project stand-in library)" : "");

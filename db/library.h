@@ -15,25 +15,13 @@
 // The library's file name on this platform.
 const char* DatabaseLibraryName();
 
-// An export that only the project's stand-in library has; the terminal
-// maker's library is the one without it.
-extern const char* const kStandInIdentityExport;
-
-struct LoadedLibrary {
-    std::string path;  // the full path of the file loaded
-    bool standIn = false;
-};
-
 // Loads the library and looks up CreateVelmoDB. On failure returns null and
 // puts a one-line reason into `error`, naming where it was looked for. The
 // library stays loaded for the rest of the process.
 CreateVelmoDBFn LoadDatabaseFactory(std::string& error);
 
-// What the last successful LoadDatabaseFactory loaded (an empty path before).
-const LoadedLibrary& LoadedDatabaseLibrary();
-
 // "PATH", or "PATH (project stand-in library)": how the log and --check name
-// the library a run works through.
+// the library that LoadDatabaseFactory loaded, by its full path.
 std::string LoadedLibraryText();
 
 #endif
