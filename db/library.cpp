@@ -1,54 +1,198 @@
 #include "db/library.h"
 
+#include <vector>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
+
 const char* const kFactoryName = "CreateVelmoDB";
-}
+// Only the project's stand-in library has it; the terminal maker's library
+// is the one without.
+const char* const kStandInIdentityExport = "VelmoStandInIdentity";
+
+// What LoadDatabaseFactory loaded.
+struct LoadedLibrary {
+    std::string path;  // the full path of the file
+    bool standIn = false;
+};
+LoadedLibrary loaded;
+
+}  // namespace
 
 #if defined(_WIN32)
 
-const char* DatabaseLibraryName() { return "velmodb.dll"; }
+namespace {
 
-CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
-    HMODULE library = LoadLibraryA(DatabaseLibraryName());
-    if (!library) {
-        error = std::string("cannot load the database library ") + DatabaseLibraryName() +
-                " (Windows error " + std::to_string(GetLastError()) + ")";
-        return nullptr;
-    }
-    FARPROC factory = GetProcAddress(library, kFactoryName);
-    if (!factory) {
-        error = std::string("the database library ") + DatabaseLibraryName() + " has no export " +
-                kFactoryName;
-        return nullptr;
-    }
-    return reinterpret_cast<CreateVelmoDBFn>(reinterpret_cast<void*>(factory));
+const char* const kToolFileName = "dbupgrade.exe";
+const char kSeparator = '\\';
+
+std::string CurrentFolder() {
+    DWORD size = GetCurrentDirectoryA(0, nullptr);
+    if (size == 0) return "";
+    std::vector<char> buffer(size);
+    DWORD length = GetCurrentDirectoryA(size, buffer.data());
+    return length == 0 || length >= size ? "" : std::string(buffer.data(), length);
 }
+
+// GetModuleFileNameA says nothing of a path cut short but that it filled the
+// whole buffer, so the buffer grows until the path fits.
+std::string ModulePath(HMODULE module) {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameA(module, buffer.data(), DWORD(buffer.size()));
+        if (length == 0) return "";
+        if (length < buffer.size()) return std::string(buffer.data(), length);
+        if (buffer.size() >= 32768) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string ToolFolder() {
+    std::string tool = ModulePath(nullptr);
+    std::string::size_type cut = tool.find_last_of("\\/");
+    return cut == std::string::npos ? "" : tool.substr(0, cut);
+}
+
+bool IsFileThere(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A full path, so the loader takes that very file; the altered search lets a
+// library from the terminal's folder find the libraries it needs there too.
+void* OpenLibrary(const std::string& path, std::string& why) {
+    HMODULE library = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!library) why = "Windows error " + std::to_string(GetLastError());
+    return library;
+}
+
+void* FindExport(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::string PathLoaded(void* library, void*, const std::string& asked) {
+    std::string path = ModulePath(static_cast<HMODULE>(library));
+    return path.empty() ? asked : path;
+}
+
+}  // namespace
+
+const char* DatabaseLibraryName() { return "velmodb.dll"; }
 
 #else
 
-const char* DatabaseLibraryName() { return "libvelmodb.so"; }
+namespace {
 
-CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
-    void* library = dlopen(DatabaseLibraryName(), RTLD_NOW | RTLD_LOCAL);
+const char* const kToolFileName = "dbupgrade";
+const char kSeparator = '/';
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(4096);
+    return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string();
+}
+
+std::string ToolFolder() {
+    std::vector<char> buffer(4096);
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return "";
+    std::string tool(buffer.data(), static_cast<size_t>(length));
+    std::string::size_type cut = tool.rfind('/');
+    return cut == std::string::npos ? "" : tool.substr(0, cut == 0 ? 1 : cut);
+}
+
+bool IsFileThere(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void* OpenLibrary(const std::string& path, std::string& why) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = dlerror();
-        error = std::string("cannot load the database library ") + DatabaseLibraryName() + ": " +
-                (reason ? reason : "unknown reason");
-        return nullptr;
+        why = reason ? reason : "unknown reason";
     }
-    void* factory = dlsym(library, kFactoryName);
+    return library;
+}
+
+void* FindExport(void* library, const char* name) { return dlsym(library, name); }
+
+// A bare name is found along the library path; the loader knows where.
+std::string PathLoaded(void*, void* symbol, const std::string& asked) {
+    Dl_info info;
+    if (dladdr(symbol, &info) == 0 || !info.dli_fname || !*info.dli_fname) return asked;
+    return info.dli_fname;
+}
+
+}  // namespace
+
+const char* DatabaseLibraryName() { return "libvelmodb.so"; }
+
+#endif
+
+namespace {
+
+std::string InFolder(const std::string& folder) {
+    if (folder.empty()) return "";
+    bool endsInSeparator = folder.back() == '/' || folder.back() == kSeparator;
+    return folder + (endsInSeparator ? "" : std::string(1, kSeparator)) + DatabaseLibraryName();
+}
+
+std::string Shown(const std::string& path) { return path.empty() ? "cannot be told" : path; }
+
+CreateVelmoDBFn FactoryOf(void* library, const std::string& path, std::string& error) {
+    void* factory = FindExport(library, kFactoryName);
     if (!factory) {
-        error = std::string("the database library ") + DatabaseLibraryName() + " has no export " +
-                kFactoryName;
+        error = "the database library " + path + " has no export " + kFactoryName;
         return nullptr;
     }
+    loaded.path = PathLoaded(library, factory, path);
+    loaded.standIn = FindExport(library, kStandInIdentityExport) != nullptr;
     return reinterpret_cast<CreateVelmoDBFn>(factory);
 }
 
+CreateVelmoDBFn LoadFrom(const std::string& path, std::string& error) {
+    std::string why;
+    void* library = OpenLibrary(path, why);
+    if (!library) {
+        error = "cannot load the database library " + path + ": " + why;
+        return nullptr;
+    }
+    return FactoryOf(library, path, error);
+}
+
+}  // namespace
+
+// A library in one of the two folders that does not load is not passed over
+// for the other: a tool of the test kit started in the terminal's folder
+// would otherwise reach the terminal's files through its own stand-in.
+CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
+    std::string here = InFolder(CurrentFolder());
+    std::string besideTool = InFolder(ToolFolder());
+    if (!here.empty() && IsFileThere(here)) return LoadFrom(here, error);
+    if (!besideTool.empty() && IsFileThere(besideTool)) return LoadFrom(besideTool, error);
+    std::string places = "in the current folder (" + Shown(here) + ")";
+#if defined(_WIN32)
+    places += " or in the tool's folder (" + Shown(besideTool) + ")";
+#else
+    // Here the platform's library path may still hold it.
+    std::string why;
+    void* library = OpenLibrary(DatabaseLibraryName(), why);
+    if (library) return FactoryOf(library, DatabaseLibraryName(), error);
+    places += ", in the tool's folder (" + Shown(besideTool) + ") or on the library path";
 #endif
+    error = std::string("cannot load the database library: there is no ") + DatabaseLibraryName() +
+            " " + places + "; copy " + kToolFileName + " into the terminal's folder, beside its " +
+            DatabaseLibraryName() + ", and run it there";
+    return nullptr;
+}
+
+std::string LoadedLibraryText() {
+    return loaded.path + (loaded.standIn ? " (project stand-in library)" : "");
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "arbdb/ladder.h"
+#include "db/library.h"
 #include "driver/exit_code.h"
 #include "driver/file_system.h"
 #include "driver/run_plan.h"
@@ -102,6 +103,9 @@ int RunCheck(CreateVelmoDBFn factory) {
                                          ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
                                          work.arbitrageSteps, shortage);
     std::printf("%s\n%s\n", mainLine.c_str(), arbitrageLine.c_str());
+    // Which library a run here would go through: the terminal's own, or the
+    // project's stand-in.
+    std::printf("library: %s\n", LoadedLibraryText().c_str());
     std::fflush(stdout);
 
     bool refused = IsRefused(main) || IsRefused(arbitrage) || !shortage.empty();

@@ -1,11 +1,22 @@
 #include "driver/run_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "driver/file_system.h"
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "db/library.h"
 #include "driver/text_encoding.h"
 #include "driver/version.h"
 #include "ladder/output.h"
@@ -19,13 +30,140 @@ std::FILE* logFile = nullptr;
 // The last text written to the log ended a line.
 bool atLineStart = true;
 
-void GiveUp(const char* what) {
-    std::string reason = std::strerror(errno);
+void GiveUp(const std::string& what, const char* name, const std::string& reason) {
     if (logFile) std::fclose(logFile);
     logFile = nullptr;
     SetOutputTap(nullptr);
-    PrintErrorLine(std::string("dbupgrade: cannot ") + what + " " + kRunLogFile + " (" + reason +
+    PrintErrorLine("dbupgrade: cannot " + what + " " + name + " (" + reason +
                    "); the run goes on without it");
+}
+
+void GiveUp(const char* what) { GiveUp(what, kRunLogFile, std::strerror(errno)); }
+
+// What a name in the folder is, the name itself and not what a link points
+// at: the log is written only as a regular file, so that a link, a junction
+// or a device of its name never sends a run's output out of the folder.
+enum class Kind { Missing, Regular, Link, Folder, Other, Unknown };
+
+struct NameFacts {
+    Kind kind = Kind::Unknown;
+    long long size = 0;
+};
+
+const char* WhyNotWritten(Kind kind) {
+    switch (kind) {
+        case Kind::Link: return "it is a link; the log is written only as a regular file";
+        case Kind::Folder: return "it is a folder";
+        case Kind::Other: return "it is not a regular file";
+        default: return nullptr;
+    }
+}
+
+#if defined(_WIN32)
+
+NameFacts FactsOfName(const char* name) {
+    NameFacts facts;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(name, GetFileExInfoStandard, &data)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            facts.kind = Kind::Missing;
+        return facts;
+    }
+    DWORD attributes = data.dwFileAttributes;
+    facts.kind = attributes & FILE_ATTRIBUTE_REPARSE_POINT ? Kind::Link
+                 : attributes & FILE_ATTRIBUTE_DIRECTORY   ? Kind::Folder
+                 : attributes & FILE_ATTRIBUTE_DEVICE      ? Kind::Other
+                                                           : Kind::Regular;
+    facts.size = static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return facts;
+}
+
+// The reparse point itself is opened, never what it leads to, and refused
+// when it is one: between the look above and the open the name may change.
+std::FILE* OpenForAppending(std::string& reason) {
+    HANDLE handle = CreateFileA(
+        kRunLogFile, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = "Windows error " + std::to_string(GetLastError());
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information) ||
+        GetFileType(handle) != FILE_TYPE_DISK ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+        CloseHandle(handle);
+        reason = WhyNotWritten(Kind::Other);
+        return nullptr;
+    }
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "ab");
+    if (!file) {
+        reason = std::strerror(errno);
+        _close(descriptor);
+    }
+    return file;
+}
+
+#else
+
+NameFacts FactsOfName(const char* name) {
+    NameFacts facts;
+    struct stat info;
+    if (lstat(name, &info) != 0) {
+        if (errno == ENOENT) facts.kind = Kind::Missing;
+        return facts;
+    }
+    facts.kind = S_ISLNK(info.st_mode)   ? Kind::Link
+                 : S_ISDIR(info.st_mode) ? Kind::Folder
+                 : S_ISREG(info.st_mode) ? Kind::Regular
+                                         : Kind::Other;
+    facts.size = static_cast<long long>(info.st_size);
+    return facts;
+}
+
+// O_NOFOLLOW and the check of what was opened hold even when the name
+// changed since the look above; O_NONBLOCK keeps a pipe of that name from
+// holding the run until someone reads it.
+std::FILE* OpenForAppending(std::string& reason) {
+    int descriptor = open(
+        kRunLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        reason = errno == ELOOP ? WhyNotWritten(Kind::Link) : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        reason = WhyNotWritten(Kind::Other);
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(descriptor, "ab");
+    if (!file) {
+        reason = std::strerror(errno);
+        close(descriptor);
+    }
+    return file;
+}
+
+#endif
+
+// The library's path as the system gives it: on Windows in the code page of
+// the terminal's text, elsewhere already UTF-8.
+std::string LibraryForLog() {
+#if defined(_WIN32)
+    return GbkToUtf8(LoadedLibraryText());
+#else
+    return LoadedLibraryText();
+#endif
 }
 
 void Write(const std::string& text) {
@@ -66,23 +204,33 @@ std::string LocalTimeStamp() {
 }
 
 void StartRunLog(const std::string& argument) {
-    FileFacts facts = FactsOf(kRunLogFile);
-    if (facts.exists && !facts.isFolder && facts.size > kRunLogRotateBytes) {
+    NameFacts log = FactsOfName(kRunLogFile);
+    if (const char* why = WhyNotWritten(log.kind)) {
+        GiveUp("open", kRunLogFile, why);
+        return;
+    }
+    if (log.kind == Kind::Regular && log.size > kRunLogRotateBytes) {
+        if (const char* why = WhyNotWritten(FactsOfName(kOldRunLogFile).kind)) {
+            GiveUp(std::string("rotate ") + kRunLogFile + " into", kOldRunLogFile, why);
+            return;
+        }
         std::remove(kOldRunLogFile);
         if (std::rename(kRunLogFile, kOldRunLogFile) != 0) {
             GiveUp("rotate");
             return;
         }
     }
-    logFile = std::fopen(kRunLogFile, "ab");
+    std::string reason;
+    logFile = OpenForAppending(reason);
     if (!logFile) {
-        GiveUp("open");
+        GiveUp("open", kRunLogFile, reason);
         return;
     }
     atLineStart = true;
     SetOutputTap(&Tap);
-    Write(LocalTimeStamp() + " " + ToolVersion() + ", arguments: " +
-          (argument.empty() ? std::string("(none)") : GbkToUtf8(argument)) + "\n");
+    Write(LocalTimeStamp() + " " + ToolVersion() + ", library: " + LibraryForLog() +
+          ", arguments: " + (argument.empty() ? std::string("(none)") : GbkToUtf8(argument)) +
+          "\n");
 }
 
 void EndRunLog(int exitCode) {

@@ -8,12 +8,20 @@
 #   - a sample database pair upgraded in a scratch directory (without an
 #     argument, and from version 0): same exit code, same stdout, and the same
 #     final content of both databases (sqlite3 .dump);
-#   - no velmodb.dll beside the tool: exit code 1;
-#   - the release zip (target package): exactly dbupgrade.exe, velmodb.dll and
-#     README.txt (CR LF line ends) in one folder named after the project
-#     version; unpacked into a fresh folder, the tool there names that
-#     version and upgrades a sample pair copied beside it as the Linux build
-#     does, leaving dbupgrade.log.
+#   - the two zips (target package), each one folder named after the project
+#     version with a README.txt in CR LF: the release holds dbupgrade.exe and
+#     README.txt only; the test kit adds the stand-in velmodb.dll and
+#     make_sample_dbs.exe (which writes the pair the Linux builder writes),
+#     and its README.txt opens with the warning never to copy that library
+#     into a terminal's folder;
+#   - a "terminal folder" (a sample pair, the kit's velmodb.dll playing the
+#     maker's) upgraded by the release's tool copied into it, and by the same
+#     tool started by full path from its own folder: exit 0, output and
+#     content as on Linux, through that folder's library, which the log's
+#     first line and --check name; the kit's tool started by full path from
+#     a terminal's folder also takes that folder's library;
+#   - no velmodb.dll in the current folder or beside the tool, a decoy one on
+#     PATH: exit code 1, naming both places looked in.
 # Exits nonzero on any difference, with a short diff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +51,7 @@ if [ ! -f "$win/CMakeCache.txt" ]; then
 fi
 cmake -S . -B "$win" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DDBUPGRADE_TESTS=OFF \
   -DDBUPGRADE_SQLITE_DIR="$win/sqlite-amalgamation" >/dev/null
-rm -f "$win"/dbupgrade-*-win32.zip
+rm -f "$win"/dbupgrade-*-win32*.zip
 cmake --build "$win" -j"$jobs" --target package >/dev/null
 
 echo "-- Linux reference build (build-winref)"
@@ -64,7 +72,7 @@ pass() {
 # Only system DLLs may be imported: libstdc++, libgcc and winpthread are
 # linked in statically.
 system_dll='^(kernel32|msvcrt|user32|advapi32|ntdll|ws2_32|shell32|ole32|oleaut32|bcrypt|ucrtbase|api-ms-win-.*)\.dll$'
-for binary in dbupgrade.exe velmodb.dll; do
+for binary in dbupgrade.exe velmodb.dll make_sample_dbs.exe; do
   dlls=$(i686-w64-mingw32-objdump -p "$win/$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
   bad=$(tr 'A-Z' 'a-z' <<<"$dlls" | grep -Ev "$system_dll" || true)
   if [ -n "$bad" ]; then
@@ -226,77 +234,144 @@ for args in "" "0"; do
   fi
 done
 
-echo "-- release zip, unpacked into a fresh folder"
-zip="$win/$package.zip"
-release="$scratch/release"
-folder="$release/$package"
-if [ ! -f "$zip" ]; then
-  fail "no $package.zip in build-win (there: $(cd "$win" && echo *.zip))"
-else
-  mkdir -p "$release"
-  (cd "$release" && cmake -E tar xf "$zip")
-  listed=$(cd "$release" && find . -mindepth 1 | sort | tr '\n' ' ')
-  expected="./$package ./$package/README.txt ./$package/dbupgrade.exe ./$package/velmodb.dll "
-  if [ "$listed" = "$expected" ]; then
-    pass "$package.zip holds $package/ with dbupgrade.exe, velmodb.dll and README.txt only"
-  else
-    fail "$package.zip holds: $listed"
+echo "-- the release and the test kit, unpacked into fresh folders"
+kit_package="$package-testkit"
+unpacked="$scratch/unpacked"
+mkdir -p "$unpacked"
+release="$unpacked/$package" kit="$unpacked/$kit_package"
+# listed PACKAGE: every entry of its zip, as unpacked.
+listed() { (cd "$unpacked" && find "./$1" | sort | tr '\n' ' '); }
+for name in "$package" "$kit_package"; do
+  if [ ! -f "$win/$name.zip" ]; then
+    fail "no $name.zip in build-win (there: $(cd "$win" && echo *.zip))"
+    continue
   fi
+  (cd "$unpacked" && cmake -E tar xf "$win/$name.zip")
   # Every line ends in CR LF; plain ASCII, or UTF-8 behind a byte-order mark.
-  if [ -f "$folder/README.txt" ] && perl -0777 -ne '
+  if [ -f "$unpacked/$name/README.txt" ] && perl -0777 -ne '
       exit 1 if /(?<!\r)\n|\r(?!\n)/ || !/\r\n\z/;
       exit 0 unless /[^\x00-\x7f]/;
-      exit(/\A\xEF\xBB\xBF/ && utf8::decode($_) ? 0 : 1)' "$folder/README.txt"; then
-    pass "README.txt: $(wc -l <"$folder/README.txt") lines, all ending in CR LF"
+      exit(/\A\xEF\xBB\xBF/ && utf8::decode($_) ? 0 : 1)' "$unpacked/$name/README.txt"; then
+    pass "$name/README.txt: $(wc -l <"$unpacked/$name/README.txt") lines, all ending in CR LF"
   else
-    fail "README.txt is missing or not CR LF text in ASCII (or UTF-8 with a byte-order mark)"
+    fail "$name/README.txt is missing or not CR LF text in ASCII (or UTF-8 with a byte-order mark)"
   fi
-
-  wine_version=$(cd "$folder" && wine ./dbupgrade.exe --version | perl -pe 's/\r\n/\n/g') || true
-  linux_version=$("$ref/dbupgrade" --version)
-  if [[ "$wine_version" =~ ^dbupgrade\ $version(\ \(commit\ [0-9a-f]+\))?$ ]] &&
-    [ "$wine_version" = "$linux_version" ]; then
-    pass "unpacked dbupgrade.exe --version: $wine_version"
-  else
-    fail "unpacked dbupgrade.exe --version says '$wine_version'; expected '$linux_version' for $package"
-  fi
-
-  # The trader's folder: the databases beside the unpacked tool, run there.
-  mkdir -p "$scratch/release-linux"
-  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$scratch/release-linux/"
-  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$folder/"
-  linux_rc=0 wine_rc=0
-  (cd "$scratch/release-linux" && "$ref/dbupgrade" >"$release/linux.out" 2>/dev/null) || linux_rc=$?
-  (cd "$folder" && wine ./dbupgrade.exe >"$release/wine.raw" 2>"$release/wine.err") || wine_rc=$?
-  to_lf "$release/wine.raw" >"$release/wine.out"
-  if [ "$wine_rc" != 0 ] || [ "$linux_rc" != 0 ]; then
-    fail "sample upgrade in the unpacked folder: exit code $wine_rc under wine, $linux_rc on Linux, expected 0"
-    head -5 "$release/wine.err"
-  elif ! cmp -s "$release/linux.out" "$release/wine.out"; then
-    fail "sample upgrade in the unpacked folder: stdout differs (< Linux, > wine)"
-    show_diff "$release/linux.out" "$release/wine.out"
-  elif same_content release "$scratch/release-linux" "$folder"; then
-    pass "sample upgrade in the unpacked folder: exit 0, same output ($(wc -l <"$release/linux.out") lines) and same content of both databases"
-  fi
-
-  # The run log beside the databases, its first line naming the release.
-  if [ -s "$folder/dbupgrade.log" ] && head -1 "$folder/dbupgrade.log" | grep -qF "dbupgrade $version"; then
-    pass "the run left dbupgrade.log beside the databases, naming dbupgrade $version"
-  else
-    fail "the run in the unpacked folder left no dbupgrade.log naming dbupgrade $version beside the databases"
-  fi
-fi
-
-echo "-- no velmodb.dll beside the tool"
-mkdir -p "$scratch/nolib"
-cp "$win/dbupgrade.exe" "$scratch/nolib/"
-nolib_rc=0
-(cd "$scratch/nolib" && wine ./dbupgrade.exe >/dev/null 2>&1) || nolib_rc=$?
-if [ "$nolib_rc" = 1 ]; then
-  pass "missing velmodb.dll: exit code 1"
+done
+# The terminal's folder holds the maker's velmodb.dll: a release that brought
+# one along would be copied over it.
+expected="./$package ./$package/README.txt ./$package/dbupgrade.exe "
+if [ "$(listed "$package")" = "$expected" ]; then
+  pass "$package.zip holds $package/ with dbupgrade.exe and README.txt only"
 else
-  fail "missing velmodb.dll: exit code $nolib_rc, expected 1"
+  fail "$package.zip holds: $(listed "$package")"
 fi
+expected="./$kit_package ./$kit_package/README.txt ./$kit_package/dbupgrade.exe ./$kit_package/make_sample_dbs.exe ./$kit_package/velmodb.dll "
+if [ "$(listed "$kit_package")" = "$expected" ]; then
+  pass "$kit_package.zip holds dbupgrade.exe, velmodb.dll, make_sample_dbs.exe and README.txt"
+else
+  fail "$kit_package.zip holds: $(listed "$kit_package")"
+fi
+warning=$(sed -n 4p "$kit/README.txt" 2>/dev/null | tr -d '\r')
+if [[ "$warning" == "NEVER COPY THE velmodb.dll OF THIS KIT INTO A TERMINAL'S FOLDER"* ]]; then
+  pass "the test kit's README.txt opens with its warning"
+else
+  fail "the test kit's README.txt does not open with its warning: '$warning'"
+fi
+
+wine_version=$(cd "$release" && wine ./dbupgrade.exe --version | perl -pe 's/\r\n/\n/g') || true
+linux_version=$("$ref/dbupgrade" --version)
+if [[ "$wine_version" =~ ^dbupgrade\ $version(\ \(commit\ [0-9a-f]+\))?$ ]] &&
+  [ "$wine_version" = "$linux_version" ]; then
+  pass "unpacked dbupgrade.exe --version: $wine_version"
+else
+  fail "unpacked dbupgrade.exe --version says '$wine_version'; expected '$linux_version' for $package"
+fi
+
+# The kit's sample builder writes what the Linux one writes.
+mkdir -p "$scratch/kit-sample" "$scratch/linux-sample"
+if ! (cd "$kit" && wine ./make_sample_dbs.exe --small "$(winepath -w "$scratch/kit-sample")" >/dev/null 2>&1); then
+  fail "the kit's make_sample_dbs.exe failed"
+elif "$ref/make_sample_dbs" --small "$scratch/linux-sample" >/dev/null 2>&1 &&
+  same_content kit-sample "$scratch/linux-sample" "$scratch/kit-sample"; then
+  pass "the kit's make_sample_dbs.exe writes the pair the Linux builder writes"
+fi
+
+# A velmodb.dll that Windows' own search would reach (PATH); it must never be
+# the one a run goes through.
+decoy="$scratch/decoy"
+mkdir -p "$decoy"
+cp "$kit/velmodb.dll" "$decoy/"
+export WINEPATH
+WINEPATH=$(winepath -w "$decoy")
+
+# A terminal's folder: a sample pair and the kit's velmodb.dll playing the
+# maker's. `upgrade_terminal NAME TOOL_COMMAND` upgrades a fresh one with the
+# release's tool; the output and the databases must be those of the Linux
+# build, and the log and --check must name that folder's library.
+upgrade_terminal() {
+  local name="$1" started="$2" terminal="$scratch/$1" rc=0
+  mkdir -p "$terminal" "$scratch/$name-linux"
+  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$kit/velmodb.dll" "$terminal/"
+  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$scratch/$name-linux/"
+  [ "$started" = ./dbupgrade.exe ] && cp "$release/dbupgrade.exe" "$terminal/"
+  (cd "$scratch/$name-linux" && "$ref/dbupgrade" >"$scratch/$name.linux.out" 2>/dev/null) || true
+  (cd "$terminal" && wine "$started" >"$scratch/$name.raw" 2>"$scratch/$name.err") || rc=$?
+  to_lf "$scratch/$name.raw" >"$scratch/$name.out"
+  local library
+  library="$(winepath -w "$terminal")\\velmodb.dll (project stand-in library)"
+  if [ "$rc" != 0 ]; then
+    fail "$name: exit code $rc under wine, expected 0"
+    head -5 "$scratch/$name.err"
+    return
+  fi
+  if ! cmp -s "$scratch/$name.linux.out" "$scratch/$name.out"; then
+    fail "$name: stdout differs (< Linux, > wine)"
+    show_diff "$scratch/$name.linux.out" "$scratch/$name.out"
+    return
+  fi
+  same_content "$name" "$scratch/$name-linux" "$terminal" || return 0
+  local first check
+  first=$(head -1 "$terminal/dbupgrade.log" 2>/dev/null)
+  check=$(cd "$terminal" && wine "$started" --check 2>/dev/null | tr -d '\r' | tail -1) || true
+  if [[ "$first" != *" dbupgrade $version"*", library: $library, "* ]]; then
+    fail "$name: the log's first line does not name $library: $first"
+  elif [ "$check" != "library: $library" ]; then
+    fail "$name: --check names '$check', expected $library"
+  else
+    pass "$name: upgraded through $library (exit 0, output and both databases as on Linux), named by the log and --check"
+  fi
+}
+upgrade_terminal terminal-copied-in ./dbupgrade.exe
+upgrade_terminal terminal-by-full-path "$release/dbupgrade.exe"
+
+# The kit's tool, with the stand-in beside it, started by full path from a
+# terminal's folder, still goes through that folder's library.
+mkdir -p "$scratch/terminal-kit"
+cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$kit/velmodb.dll" "$scratch/terminal-kit/"
+# (--check exits 6 here: an upgrade is pending.)
+check=$(cd "$scratch/terminal-kit" && wine "$kit/dbupgrade.exe" --check 2>/dev/null | tr -d '\r' | tail -1) || true
+expected="library: $(winepath -w "$scratch/terminal-kit")\\velmodb.dll (project stand-in library)"
+if [ "$check" = "$expected" ]; then
+  pass "the kit's dbupgrade.exe by full path from a terminal's folder: $check"
+else
+  fail "the kit's dbupgrade.exe by full path from a terminal's folder: '$check', expected '$expected'"
+fi
+
+# No library in the current folder or beside the tool: the decoy on PATH is
+# not taken, and the one line names both places looked in.
+mkdir -p "$scratch/nolib"
+nolib_rc=0
+(cd "$scratch/nolib" && wine "$release/dbupgrade.exe" >/dev/null 2>"$scratch/nolib.err") || nolib_rc=$?
+nolib_err=$(tr -d '\r' <"$scratch/nolib.err")
+here="$(winepath -w "$scratch/nolib")\\velmodb.dll"
+beside="$(winepath -w "$release")\\velmodb.dll"
+if [ "$nolib_rc" = 1 ] && [[ "$nolib_err" == *"$here"*"$beside"*"copy dbupgrade.exe into the terminal's folder"* ]] &&
+  [ ! -e "$scratch/nolib/velmodb.dat" ]; then
+  pass "no velmodb.dll here or beside the tool (one on PATH): exit code 1, naming $here and $beside"
+else
+  fail "no velmodb.dll here or beside the tool (one on PATH): exit code $nolib_rc, expected 1 naming both places: $nolib_err"
+fi
+unset WINEPATH
 
 echo "windows: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

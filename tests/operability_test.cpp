@@ -170,7 +170,7 @@ TEST(Check, TellsWhatARunWouldDoAndChangesNothing) {
         EXPECT_TRUE(Contains(mainLine, c.mainLine)) << run.out;
         EXPECT_EQ(arbitrageLine.rfind(std::string(kArb) + ": ", 0), 0u) << run.out;
         EXPECT_TRUE(Contains(arbitrageLine, c.arbitrageLine)) << run.out;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
         EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(),
                                 [](unsigned char ch) { return ch < 0x80; }));
         EXPECT_EQ(run.err, "");

@@ -398,3 +398,8 @@ private:
 }  // namespace
 
 VELMODB_EXPORT Database* CreateVelmoDB() { return new SqliteDatabase(); }
+
+// Not in the terminal's library: the tool looks for it to tell this stand-in
+// from the library that came with the terminal, and says which one a run
+// went through.
+VELMODB_EXPORT const char* VelmoStandInIdentity() { return "dbupgrade project stand-in library"; }

@@ -24,10 +24,14 @@ struct ToolJob {
     std::vector<std::string> env;  // "NAME=value", replacing an inherited NAME
 };
 
-// Starts every job; returns each job's result, in the order given.
-inline std::vector<ToolRun> RunToolsTogether(const std::vector<ToolJob>& jobs) {
+// Starts every job; returns each job's result, in the order given. Job i
+// runs binaries[i] where given, else the build's dbupgrade.
+inline std::vector<ToolRun> RunToolsTogether(const std::vector<ToolJob>& jobs,
+                                             const std::vector<std::string>& binaries = {}) {
     std::vector<pid_t> pids;
     for (const ToolJob& job : jobs) {
+        std::string binary =
+            pids.size() < binaries.size() ? binaries[pids.size()] : DBUPGRADE_BINARY;
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
             std::string inherited = *entry;
@@ -43,7 +47,7 @@ inline std::vector<ToolRun> RunToolsTogether(const std::vector<ToolJob>& jobs) {
         for (std::string& entry : environment) envp.push_back(&entry[0]);
         envp.push_back(nullptr);
 
-        std::vector<std::string> arguments{DBUPGRADE_BINARY};
+        std::vector<std::string> arguments{binary};
         arguments.insert(arguments.end(), job.args.begin(), job.args.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(&argument[0]);
@@ -57,8 +61,7 @@ inline std::vector<ToolRun> RunToolsTogether(const std::vector<ToolJob>& jobs) {
         posix_spawn_file_actions_addopen(&actions, 2, ".tool-stderr", O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         pid_t pid = -1;
-        int error =
-            posix_spawn(&pid, DBUPGRADE_BINARY, &actions, nullptr, argv.data(), envp.data());
+        int error = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0) {
             std::fprintf(stderr, "posix_spawn: %s\n", std::strerror(error));
