@@ -373,5 +373,64 @@ else
 fi
 unset WINEPATH
 
+echo "-- a terminal holding a database"
+# hold CASE MODE FILE: a terminal's folder whose FILE another program holds
+# (hold_file.exe MODE). The run and --check must refuse it alike (exit 3,
+# "in use", nothing changed, nothing made); once it is let go, one plain run
+# must leave both databases as the Linux build's uninterrupted upgrade does.
+reference="$scratch/terminal-copied-in-linux"
+hold() {
+  local name="hold-$1" mode="$2" file="$3" terminal="$scratch/hold-$1" rc=0 check_rc=0
+  mkdir -p "$terminal"
+  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$kit/velmodb.dll" "$release/dbupgrade.exe" "$terminal/"
+  local flag="$terminal/held.flag"
+  (cd "$terminal" && wine "$win/hold_file.exe" "$mode" "$file" held.flag >/dev/null 2>&1) &
+  local holder=$!
+  for _ in $(seq 1 600); do [ -e "$flag" ] && break; sleep 0.05; done
+  if [ ! -e "$flag" ]; then
+    fail "$name: hold_file.exe did not take $file"
+    wait "$holder" || true
+    return
+  fi
+  (cd "$terminal" && wine ./dbupgrade.exe >"$scratch/$name.raw" 2>"$scratch/$name.err") || rc=$?
+  local check
+  check=$(cd "$terminal" && wine ./dbupgrade.exe --check 2>/dev/null | tr -d '\r') || check_rc=$?
+  local err
+  err=$(tr -d '\r' <"$scratch/$name.err")
+  rm -f "$flag"
+  wait "$holder" || true
+  local changed=""
+  for db in velmodb.dat NewArbitrage.dat; do
+    cmp -s "$sample/$db" "$terminal/$db" || changed="$changed $db"
+  done
+  local made
+  made=$(cd "$terminal" && ls -A | grep -Ev '^(velmodb\.dat|NewArbitrage\.dat|velmodb\.dll|dbupgrade\.exe|dbupgrade\.log)$' || true)
+  if [ "$rc" != 3 ] || [ -s "$scratch/$name.raw" ] ||
+    [[ "$err" != *"dbupgrade: $file: the file is in use by another program: close the terminal and run again; nothing was changed"* ]]; then
+    fail "$name: exit code $rc, expected 3 with '$file: the file is in use': $err"
+  elif [ "$check_rc" != 3 ] || [[ "$check" != *"$file: "*"the file is in use by another program"* ]]; then
+    fail "$name: --check exit code $check_rc, expected 3 saying '$file ... in use': $check"
+  elif [ -n "$changed$made" ]; then
+    fail "$name: changed$changed; made: $made"
+  else
+    rc=0
+    (cd "$terminal" && wine ./dbupgrade.exe >/dev/null 2>"$scratch/$name.after.err") || rc=$?
+    if [ "$rc" != 0 ]; then
+      fail "$name: the plain run after it was let go: exit code $rc: $(tr -d '\r' <"$scratch/$name.after.err" | tail -2)"
+    elif same_content "$name" "$reference" "$terminal"; then
+      pass "$name: refused by the run and --check (exit 3, in use, nothing changed); once let go, one plain run upgrades both as on Linux"
+    fi
+  fi
+}
+if [ -x "$win/hold_file.exe" ] && [ -d "$reference" ]; then
+  hold deny-main deny velmodb.dat
+  hold deny-arbitrage deny NewArbitrage.dat
+  hold read-main read velmodb.dat
+  hold read-arbitrage read NewArbitrage.dat
+  hold lock-arbitrage lock NewArbitrage.dat
+else
+  fail "no hold_file.exe in build-win, or no Linux reference upgrade at $reference"
+fi
+
 echo "windows: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]
