@@ -141,6 +141,26 @@ FileLook LookAtFile(Database* database, const char* fileName, bool forRun) {
     return look;
 }
 
+FileLook CreateAndCheck(Database* database, const char* fileName) {
+    FileLook look;
+    look.fileName = fileName;
+    look.code = database->Open(fileName, 1, kOpenOrCreate);
+    look.opened = look.code == 0;
+    look.facts = FactsOf(fileName);
+    if (!look.opened) {
+        // It could not be made: most likely the folder cannot be written.
+        FileState state = StateOfOpenFailure(look.code);
+        look.state = state == FileState::Failed || state == FileState::NoPermission
+                         ? FileState::ReadOnly
+                         : state;
+        return look;
+    }
+    WriteCheckResult check = CheckBeforeWriting(database);
+    look.state = StateOfCheck(check);
+    if (look.state != FileState::Usable) look.code = check.code;
+    return look;
+}
+
 UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLook& arbitrage) {
     UpgradeWork work;
     work.mainBytes = main.facts.size;

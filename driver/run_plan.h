@@ -58,6 +58,11 @@ std::string StateWords(const FileLook& look);
 // ladders open it (so that it fails the same way).
 FileLook LookAtFile(Database* database, const char* fileName, bool forRun);
 
+// Creates a missing file on `database` (mode 6) and makes the check before
+// writing that keeps the write lock; a file that cannot be made counts as
+// read-only (its folder cannot be written).
+FileLook CreateAndCheck(Database* database, const char* fileName);
+
 // The steps a run has before it, from the main ladder's starting version and
 // the arbitrage file's stored version, and the sizes the space estimate
 // needs. A file that will not be worked on has no steps.

@@ -26,8 +26,6 @@
 
 namespace {
 
-const int kOpenOrCreate = 6;
-
 // A new object from the factory; null, with the reason on stderr, when the
 // factory hands out none.
 Database* CreateDatabase(CreateVelmoDBFn factory) {
@@ -77,20 +75,14 @@ void ReadArbitrageVersionQuietly(Database* database, FileLook& look) {
 // their checks and the space suffices. One that cannot be made (or checked)
 // is removed again while it is still empty, and the run is refused.
 std::string CreateArbitrageFile(Database* database, FileOpening& opening) {
-    opening.openResult = database->Open(kArbitrageDatabaseFile, 1, kOpenOrCreate);
-    opening.opened = opening.openResult == 0;
-    WriteCheckResult check = WriteCheckOf(opening.openResult);
-    if (opening.opened) check = CheckBeforeWriting(database);
-    if (check.state == WriteCheck::Ready || check.state == WriteCheck::Skipped)
-        return std::string();
-    std::string advice = WriteCheckAdvice(check);
-    if (advice.empty())
-        advice = "it cannot be created here (code " + std::to_string(check.code) + ")";
+    FileLook made = CreateAndCheck(database, kArbitrageDatabaseFile);
+    opening.openResult = made.code;
+    opening.opened = made.state == FileState::Usable;
+    if (opening.opened) return std::string();
     database->Close();
-    opening.opened = false;
-    FileFacts made = FactsOf(kArbitrageDatabaseFile);
-    if (made.isRegular && made.size == 0) std::remove(kArbitrageDatabaseFile);
-    return advice;
+    FileFacts left = FactsOf(kArbitrageDatabaseFile);
+    if (left.isRegular && left.size == 0) std::remove(kArbitrageDatabaseFile);
+    return RefusalAdvice(made);
 }
 
 FileOpening OpeningOf(const FileLook& look) {

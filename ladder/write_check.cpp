@@ -69,20 +69,3 @@ WriteCheckResult CheckWithoutWriting(Database* database) {
     ExecuteUnchecked(database, kRollback);
     return check;
 }
-
-std::string WriteCheckAdvice(const WriteCheckResult& check) {
-    switch (check.state) {
-        case WriteCheck::InUse:
-            return "the file is in use by another program: close the terminal and run again";
-        case WriteCheck::ReadOnly:
-            return "the file is read-only (or its folder cannot be written): give write access "
-                   "and run again";
-        case WriteCheck::Damaged: return "the file is damaged: restore a copy and run again";
-        case WriteCheck::Failed:
-            return std::string(FailureCause(check.code)) + " (code " + std::to_string(check.code) +
-                   "): mend that and run again";
-        case WriteCheck::Ready:
-        case WriteCheck::Skipped: return std::string();
-    }
-    return std::string();
-}

@@ -39,8 +39,4 @@ WriteCheckResult CheckWithoutWriting(Database* database);
 // database, Skipped for a statement the engine refused for what it asks.
 WriteCheckResult WriteCheckOf(int result);
 
-// What to tell the user, ending with what to do; empty for Ready and
-// Skipped.
-std::string WriteCheckAdvice(const WriteCheckResult& check);
-
 #endif
