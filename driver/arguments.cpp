@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ladder/tool_text.h"
+
 namespace {
 
 struct OptionWord {
@@ -90,9 +92,9 @@ const OptionWord* NearestOption(const std::string& word) {
 }
 
 std::string UnknownOption(const std::string& word) {
-    std::string line = "unknown option " + word + " (see --help)";
+    std::string line = Say(Msg::UnknownOption, {word});
     if (const OptionWord* nearest = NearestOption(word))
-        line += std::string("; did you mean ") + nearest->word + "?";
+        line += Say(Msg::DidYouMean, {nearest->word});
     return line;
 }
 
@@ -134,7 +136,7 @@ Arguments ParseArguments(int argc, const char* const* argv) {
             return arguments;
         }
         const std::string& other = words[i == 0 ? 1 : 0];
-        return Bad("unexpected argument " + other + (i == 0 ? " after " : " before ") + words[i]);
+        return Bad(Say(i == 0 ? Msg::UnexpectedAfter : Msg::UnexpectedBefore, {other, words[i]}));
     }
     for (const std::string& word : words)
         if (LooksLikeOption(word)) return Bad(UnknownOption(word));
@@ -142,9 +144,8 @@ Arguments ParseArguments(int argc, const char* const* argv) {
     Arguments arguments;
     if (words.size() != 1) return arguments;
     if (!ParseStartVersion(words[0], arguments.startVersion))
-        return Bad("bad starting version \"" + words[0] +
-                   "\": expected a whole decimal number from " + std::to_string(INT_MIN) + " to " +
-                   std::to_string(INT_MAX));
+        return Bad(Say(Msg::BadStartVersion,
+                       {words[0], std::to_string(INT_MIN), std::to_string(INT_MAX)}));
     arguments.hasStartVersion = true;
     return arguments;
 }

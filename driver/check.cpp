@@ -10,6 +10,7 @@
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
+#include "ladder/tool_text.h"
 #include "ladder/write_check.h"
 #include "maindb/ladder.h"
 
@@ -33,13 +34,15 @@ FileLook Look(CreateVelmoDBFn factory, const char* fileName, int defaultVersion,
 }
 
 std::string StepsText(const PendingSteps& steps) {
-    if (steps.count == 0) return "current";
-    return std::to_string(steps.count) + (steps.count == 1 ? " step" : " steps") +
-           " would run: " + std::to_string(steps.lowest) + " to " + std::to_string(steps.highest);
+    if (steps.count == 0) return Say(Msg::CheckCurrent);
+    return Say(
+        steps.count == 1 ? Msg::CheckStepWouldRun : Msg::CheckStepsWouldRun,
+        {std::to_string(steps.count), std::to_string(steps.lowest), std::to_string(steps.highest)});
 }
 
 std::string VersionText(const FileLook& look) {
-    return look.hasVersion ? "version " + std::to_string(look.version) : "no version record";
+    return look.hasVersion ? Say(Msg::CheckVersion, {std::to_string(look.version)})
+                           : Say(Msg::CheckNoVersionRecord);
 }
 
 // What a run would do to the arbitrage file: its steps, those from the copy
@@ -53,26 +56,29 @@ std::string ArbitragePlan(const PendingSteps& steps, bool mainWillBeCurrent) {
         PendingSteps before = steps;
         before.count = kCombinationCopyStep - steps.lowest;
         before.highest = kCombinationCopyStep - 1;
-        plan = StepsText(before) + "; ";
+        plan = StepsText(before) + Say(Msg::ClauseSeparator);
     }
     int firstWaiting = steps.lowest > kCombinationCopyStep ? steps.lowest : kCombinationCopyStep;
-    return plan + "steps " + std::to_string(firstWaiting) + " to " + std::to_string(steps.highest) +
-           " wait until " + kMainDatabaseFile + " is current";
+    return plan + Say(Msg::CheckStepsWait, {std::to_string(firstWaiting),
+                                            std::to_string(steps.highest), kMainDatabaseFile});
 }
 
 // One line: the file, its version, what a run would do, and the state that
 // decides it. A file that is refused says so with the run's own words.
 std::string FileLine(const FileLook& look, int targetVersion, const std::string& plan,
                      const PendingSteps& steps, const std::string& shortage) {
-    std::string line = std::string(look.fileName) + ": ";
-    if (look.state == FileState::Missing) return line + "missing: a run would create it";
-    if (look.state == FileState::NotAFile) return line + "would not open: " + StateWords(look);
+    std::string line = Say(Msg::WhereAndCause, {look.fileName, ""});
+    const std::string clause = Say(Msg::ClauseSeparator);
+    if (look.state == FileState::Missing) return line + Say(Msg::CheckMissing);
+    if (look.state == FileState::NotAFile)
+        return line + Say(Msg::CheckWouldNotOpen, {StateWords(look)});
     if (!look.opened) return line + RefusalAdvice(look);
-    line += VersionText(look) + "; ";
-    line += look.version > targetVersion ? "newer than this release: left as it is" : plan;
-    if (IsRefused(look)) return line + "; " + RefusalAdvice(look);
-    if (steps.count && !shortage.empty()) return line + "; not enough free space: " + shortage;
-    return line + "; ready";
+    line += VersionText(look) + clause;
+    line += look.version > targetVersion ? Say(Msg::CheckNewer) : plan;
+    if (IsRefused(look)) return line + clause + RefusalAdvice(look);
+    if (steps.count && !shortage.empty())
+        return line + clause + Say(Msg::NotEnoughSpace, {shortage});
+    return line + clause + Say(Msg::StateReady);
 }
 
 }  // namespace
@@ -105,7 +111,7 @@ int RunCheck(CreateVelmoDBFn factory) {
     std::printf("%s\n%s\n", mainLine.c_str(), arbitrageLine.c_str());
     // Which library a run here would go through: the terminal's own, or the
     // project's stand-in.
-    std::printf("library: %s\n", LoadedLibraryText().c_str());
+    std::printf("%s\n", Say(Msg::CheckLibrary, {LoadedLibraryText()}).c_str());
     std::fflush(stdout);
 
     bool refused = IsRefused(main) || IsRefused(arbitrage) || !shortage.empty();

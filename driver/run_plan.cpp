@@ -2,14 +2,12 @@
 
 #include "arbdb/ladder.h"
 #include "ladder/result_codes.h"
+#include "ladder/tool_text.h"
 #include "ladder/write_check.h"
 #include "maindb/ladder.h"
 
 const char* const kMainDatabaseFile = "velmodb.dat";
 const char* const kArbitrageDatabaseFile = "NewArbitrage.dat";
-const char* const kWrongFolderLine =
-    "dbupgrade: velmodb.dat is not in this folder: start the tool in the terminal's folder (the "
-    "one that holds velmodb.dat)";
 
 namespace {
 
@@ -63,24 +61,16 @@ bool IsRefused(const FileLook& look) {
            look.state != FileState::Usable;
 }
 
+std::string WrongFolderLine() { return "dbupgrade: " + Say(Msg::WrongFolder); }
+
 std::string RefusalAdvice(const FileLook& look) {
     switch (look.state) {
-        case FileState::InUse:
-            return "the file is in use by another program: close the terminal and run again";
-        case FileState::ReadOnly:
-            return "the file is read-only (or its folder or disk cannot be written): give write "
-                   "access and run again";
-        case FileState::NoPermission:
-            return "no permission to open or write the file: run the tool as the user who runs "
-                   "the terminal, or give that user access";
-        case FileState::Damaged:
-            return "the file is damaged or could not be read: run again; if it says so again, "
-                   "restore a copy";
-        case FileState::NotADatabase: return "the file is not a database: restore a copy of it";
-        case FileState::Failed:
-            return std::string("the file did not open or could not be checked: ") +
-                   FailureCause(look.code) + " (code " + std::to_string(look.code) +
-                   "): mend that and run again";
+        case FileState::InUse: return Say(Msg::InUse);
+        case FileState::ReadOnly: return Say(Msg::ReadOnly);
+        case FileState::NoPermission: return Say(Msg::NoPermission);
+        case FileState::Damaged: return Say(Msg::Damaged);
+        case FileState::NotADatabase: return Say(Msg::NotADatabase);
+        case FileState::Failed: return Say(Msg::OpenOrCheckFailed, {CauseAndCode(look.code)});
         case FileState::Missing:
         case FileState::NotAFile:
         case FileState::Usable: break;
@@ -90,20 +80,22 @@ std::string RefusalAdvice(const FileLook& look) {
 
 std::string StateWords(const FileLook& look) {
     switch (look.state) {
-        case FileState::Missing: return "missing";
+        case FileState::Missing: return Say(Msg::StateMissing);
         case FileState::NotAFile:
-            return look.facts.isFolder ? "it is a folder" : "it is no file that can be opened";
-        case FileState::Usable: return "ready";
-        case FileState::InUse: return "in use by another program";
-        case FileState::ReadOnly: return "read-only";
-        case FileState::NoPermission: return "no permission";
-        case FileState::Damaged: return "damaged or unreadable";
-        case FileState::NotADatabase: return "not a database";
-        case FileState::Failed:
-            return std::string(FailureCause(look.code)) + " (code " + std::to_string(look.code) +
-                   ")";
+            return Say(look.facts.isFolder ? Msg::StateFolder : Msg::StateNoFile);
+        case FileState::Usable: return Say(Msg::StateReady);
+        case FileState::InUse: return Say(Msg::StateInUse);
+        case FileState::ReadOnly: return Say(Msg::StateReadOnly);
+        case FileState::NoPermission: return Say(Msg::StateNoPermission);
+        case FileState::Damaged: return Say(Msg::StateDamaged);
+        case FileState::NotADatabase: return Say(Msg::StateNotADatabase);
+        case FileState::Failed: return CauseAndCode(look.code);
     }
     return std::string();
+}
+
+std::string CauseAndCode(int code) {
+    return Say(Msg::CauseWithCode, {FailureCause(code), std::to_string(code)});
 }
 
 FileLook LookAtFile(Database* database, const char* fileName, bool forRun) {

@@ -14,7 +14,10 @@ extern const char* const kMainDatabaseFile;
 extern const char* const kArbitrageDatabaseFile;
 
 // What the tool says when there is no velmodb.dat: it was started elsewhere.
-extern const char* const kWrongFolderLine;
+std::string WrongFolderLine();
+
+// "the disk is full (code 13)".
+std::string CauseAndCode(int code);
 
 enum class FileState {
     Missing,       // no such name

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "driver/run_plan.h"
 #include "ladder/output.h"
 #include "ladder/result_codes.h"
 #include "ladder/sql_text.h"
+#include "ladder/tool_text.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -25,25 +27,28 @@ std::string Quoted(const std::string& statement) {
     return "\"" + statement.substr(0, GbkPrefixLength(statement, kShown)) + "...\"";
 }
 
-std::string Counted(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+std::string Counted(int count, Msg one, Msg many) {
+    return Say(count == 1 ? one : many, {std::to_string(count)});
 }
 
 std::string RefusedCounts(const LadderDatabase& database) {
-    std::string text =
-        Counted(database.stepsRun, "step run", "steps run") + ", " +
-        Counted(database.refusedStatements, "statement refused", "statements refused");
+    std::string text = Counted(database.stepsRun, Msg::SummaryStepRun, Msg::SummaryStepsRun) +
+                       Say(Msg::ListSeparator) +
+                       Counted(database.refusedStatements, Msg::SummaryStatementRefused,
+                               Msg::SummaryStatementsRefused);
     if (database.refusedInConversions > 0)
-        text += " (" + std::to_string(database.refusedInConversions) +
-                " of them inside data conversions, the first " +
-                Quoted(database.firstRefusedInConversion) + ")";
+        text += Say(Msg::SummaryInConversions, {std::to_string(database.refusedInConversions),
+                                                Quoted(database.firstRefusedInConversion)});
     return text;
 }
 
 std::string Stopped(const LadderDatabase& database) {
-    if (database.interrupted) return InterruptedText(database) + "; nothing of that step was kept";
-    return "stopped " + StopText(database) + "; nothing of that step was kept";
+    std::string what = database.interrupted ? InterruptedText(database)
+                                            : Say(Msg::SummaryStopped, {StopText(database)});
+    return what + Say(Msg::ClauseSeparator) + Say(Msg::NothingKept);
 }
+
+std::string Clause(const std::string& text) { return Say(Msg::ClauseSeparator) + text; }
 
 }  // namespace
 
@@ -54,115 +59,124 @@ int ResumeStep(const LadderDatabase& database) {
 
 std::string ResumeWords(const LadderDatabase& database) {
     int resume = ResumeStep(database);
-    if (resume < 0) return "the next run starts from the version stored in the file";
-    return "the next run resumes at step " + std::to_string(resume);
+    if (resume < 0) return Say(Msg::ResumesFromStored);
+    return Say(Msg::ResumesAtStep, {std::to_string(resume)});
 }
 
 std::string InterruptedText(const LadderDatabase& database) {
-    std::string where = database.stopStep >= 0 ? "at step " + std::to_string(database.stopStep) +
-                                                     " of " + database.fileName
-                                               : std::string("before ") + database.fileName;
-    return "interrupted " + where + ": run again to resume";
+    if (database.stopStep < 0) return Say(Msg::InterruptedBefore, {database.fileName});
+    return Say(Msg::Interrupted, {std::to_string(database.stopStep), database.fileName});
+}
+
+std::string StopWhere(const LadderDatabase& database) {
+    return database.stopStep >= 0 ? Say(Msg::AtStep, {std::to_string(database.stopStep)})
+                                  : Say(Msg::BeforeFirstStep);
 }
 
 std::string StopText(const LadderDatabase& database) {
-    std::string where = database.stopStep >= 0 ? "at step " + std::to_string(database.stopStep)
-                                               : std::string("before its first step");
-    std::string cause = FailureCause(database.stopCode) + std::string(" (code ") +
-                        std::to_string(database.stopCode) + ")";
-    if (!database.versionNotSaved) return where + ": " + cause;
+    std::string cause = CauseAndCode(database.stopCode);
+    if (!database.versionNotSaved) return Say(Msg::WhereAndCause, {StopWhere(database), cause});
     // A stamp that succeeded without moving the record has no code to tell.
-    if (database.stopCode == 0) cause = "the version record did not change (a trigger, or no row)";
-    return where + ": the version record of the file cannot be saved: " + cause;
+    if (database.stopCode == 0) cause = Say(Msg::StampChangedNothing);
+    return Say(Msg::VersionNotSavedCause, {StopWhere(database), cause});
 }
 
 std::string OpenFailureReason(const FileOpening& opening) {
-    if (opening.isFolder) return "it is a folder";
+    if (opening.isFolder) return Say(Msg::OpenFolder);
     switch (Primary(opening.openResult)) {
-        case kNotADatabase: return "it is not a database";
-        case kDamaged: return "it is damaged";
+        case kNotADatabase: return Say(Msg::OpenNotADatabase);
+        case kDamaged: return Say(Msg::OpenDamaged);
         case kCannotOpen:
-        case kReadOnly: return "no permission to open it (or to create it here)";
-        case kBusy: return "it is in use by another program";
-        default: return "the library refused it (code " + std::to_string(opening.openResult) + ")";
+        case kReadOnly: return Say(Msg::OpenNoPermission);
+        case kBusy: return Say(Msg::OpenInUse);
+        default: return Say(Msg::OpenRefused, {std::to_string(opening.openResult)});
     }
 }
 
 bool StandardErrorIsTerminal() { return STDERR_IS_TERMINAL(); }
 
 void ShowProgress(const LadderDatabase& database, int step) {
-    ShowProgressLine(std::string(database.fileName) + ": step " + std::to_string(step) + ", " +
-                     std::to_string(database.stepsRun + 1) + " of " +
-                     std::to_string(database.stepsToRun) + "   ");
+    ShowProgressLine(Say(Msg::Progress, {database.fileName, std::to_string(step),
+                                         std::to_string(database.stepsRun + 1),
+                                         std::to_string(database.stepsToRun)}) +
+                     "   ");
 }
 
 void ClearProgress() { ClearProgressLine(); }
 
-std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary) {
-    std::string line = std::string(database.fileName) + ": ";
-    if (!summary.opening.opened)
-        return line + "did not open (" + OpenFailureReason(summary.opening) + "); no step ran, " +
-               Counted(database.refusedStatements, "statement refused", "statements refused");
-    if (!summary.opening.existed) line += "created; ";
-    line += "version " + std::to_string(summary.startVersion) + " -> ";
-    if (summary.outcome.current && summary.startVersion > kMainTargetVersion)
-        return line + std::to_string(summary.startVersion) + " (newer than this release), " +
-               RefusedCounts(database);
-    if (summary.outcome.current)
-        return line + std::to_string(kMainTargetVersion) + ", " + RefusedCounts(database);
-    int resume = ResumeStep(database);
-    line += std::to_string(resume) + ", " + RefusedCounts(database);
-    if (database.stopped)
-        line += "; " + Stopped(database);
-    else if (summary.startVersion > kMainTargetVersion)
-        line += "; the starting version " + std::to_string(summary.startVersion) +
-                " is above this release's, so no step ran";
-    line +=
-        "; version " + std::to_string(kMainTargetVersion) + " not saved; " + ResumeWords(database);
+namespace {
+
+std::string FileStart(const LadderDatabase& database, const FileOpening& opening) {
+    std::string line = Say(Msg::WhereAndCause, {database.fileName, ""});
+    if (opening.opened && !opening.existed) line += Say(Msg::SummaryCreated);
     return line;
+}
+
+std::string Versions(int from, int to) {
+    return Say(Msg::SummaryVersions, {std::to_string(from), std::to_string(to)});
+}
+
+std::string NotSaved(const LadderDatabase& database, int target) {
+    return Clause(Say(Msg::SummaryNotSaved, {std::to_string(target)})) +
+           Clause(ResumeWords(database));
+}
+
+}  // namespace
+
+std::string MainSummaryLine(const LadderDatabase& database, const MainSummary& summary) {
+    std::string line = FileStart(database, summary.opening);
+    if (!summary.opening.opened)
+        return line + Say(Msg::SummaryDidNotOpenNoStep,
+                          {OpenFailureReason(summary.opening),
+                           Counted(database.refusedStatements, Msg::SummaryStatementRefused,
+                                   Msg::SummaryStatementsRefused)});
+    const std::string counts = Say(Msg::ListSeparator) + RefusedCounts(database);
+    if (summary.outcome.current && summary.startVersion > kMainTargetVersion)
+        return line + Versions(summary.startVersion, summary.startVersion) +
+               Say(Msg::SummaryNewer) + counts;
+    if (summary.outcome.current)
+        return line + Versions(summary.startVersion, kMainTargetVersion) + counts;
+    line += Versions(summary.startVersion, ResumeStep(database)) + counts;
+    if (database.stopped)
+        line += Clause(Stopped(database));
+    else if (summary.startVersion > kMainTargetVersion)
+        line += Clause(Say(Msg::SummaryStartAbove, {std::to_string(summary.startVersion)}));
+    return line + NotSaved(database, kMainTargetVersion);
 }
 
 std::string ArbitrageSummaryLine(const LadderDatabase& database, const ArbitrageSummary& summary,
                                  const char* mainFileName) {
-    std::string line = std::string(database.fileName) + ": ";
+    std::string line = FileStart(database, summary.opening);
     if (!summary.opening.opened)
-        return line + "did not open (" + OpenFailureReason(summary.opening) + "); not upgraded";
-    if (!summary.opening.existed) line += "created; ";
+        return line + Say(Msg::SummaryDidNotOpen, {OpenFailureReason(summary.opening)});
     if (!summary.ran)
-        return line + "not upgraded: " + (summary.notRunReason ? summary.notRunReason : "") +
+        return line + Say(Msg::SummaryNotUpgraded, {summary.notRunReason}) +
                (summary.reopenFailure.empty() ? std::string()
-                                              : " (" + summary.reopenFailure + ")") +
-               (database.stopped ? "; " + Stopped(database) : std::string());
+                                              : Say(Msg::InParentheses, {summary.reopenFailure})) +
+               (database.stopped ? Clause(Stopped(database)) : std::string());
     const ArbitrageLadderOutcome& outcome = summary.outcome;
-    line += "version " + std::to_string(outcome.startVersion) + " -> ";
+    const std::string counts = Say(Msg::ListSeparator) + RefusedCounts(database);
     if (outcome.stamped || outcome.startVersion > kArbitrageTargetVersion) {
         int version = outcome.stamped ? kArbitrageTargetVersion : outcome.startVersion;
-        return line + std::to_string(version) + ", " + RefusedCounts(database);
+        return line + Versions(outcome.startVersion, version) + counts;
     }
-    int resume = ResumeStep(database);
-    line += std::to_string(resume) + ", " + RefusedCounts(database);
+    line += Versions(outcome.startVersion, ResumeStep(database)) + counts;
+    const std::string copyStep = std::to_string(kCombinationCopyStep);
     if (outcome.combinationsUnreadable)
-        return line + "; waits at step " + std::to_string(kCombinationCopyStep) +
-               ": the combinations in " + mainFileName + " could not be read";
+        return line + Clause(Say(Msg::SummaryCombinationsUnreadable, {copyStep, mainFileName}));
     if (outcome.waitsForMain)
-        return line + "; waits at step " + std::to_string(kCombinationCopyStep) + " until " +
-               mainFileName + " is current";
-    if (database.stopped) line += "; " + Stopped(database);
-    line += "; version " + std::to_string(kArbitrageTargetVersion) + " not saved; " +
-            ResumeWords(database);
-    return line;
+        return line + Clause(Say(Msg::SummaryWaitsForMain, {copyStep, mainFileName}));
+    if (database.stopped) line += Clause(Stopped(database));
+    return line + NotSaved(database, kArbitrageTargetVersion);
 }
 
 namespace {
 
 std::string StopReason(const LadderDatabase& database) {
     if (database.interrupted) return InterruptedText(database);
-    std::string cause = database.versionNotSaved ? std::string("its version record cannot be saved")
+    std::string cause = database.versionNotSaved ? Say(Msg::NotDoneVersionRecord)
                                                  : std::string(FailureCause(database.stopCode));
-    std::string where = database.stopStep >= 0 ? " at step " + std::to_string(database.stopStep)
-                                               : std::string(" before its first step");
-    return std::string(database.fileName) + " stopped" + where + " (" + cause +
-           "); mend that and run again: it resumes there";
+    return Say(Msg::NotDoneStopped, {database.fileName, StopWhere(database), cause});
 }
 
 }  // namespace
@@ -172,27 +186,22 @@ std::string NotDoneReason(const LadderRun& run, const MainSummary& main,
     if (run.main.stopped) return StopReason(run.main);
     if (run.arbitrage.stopped) return StopReason(run.arbitrage);
     if (!main.opening.opened)
-        return std::string(run.main.fileName) + " did not open (" +
-               OpenFailureReason(main.opening) + ")";
+        return Say(Msg::NotDoneDidNotOpen, {run.main.fileName, OpenFailureReason(main.opening)});
     if (!main.outcome.current)
-        return std::string(run.main.fileName) + " is left at version " +
-               std::to_string(ResumeStep(run.main)) + "; run again without a starting version";
-    if (!arbitrage.opening.opened || (!arbitrage.ran && arbitrage.reopenFailure.size()))
-        return std::string(run.arbitrage.fileName) + " did not open";
+        return Say(Msg::NotDoneLeftAt, {run.main.fileName, std::to_string(ResumeStep(run.main))});
+    if (!arbitrage.opening.opened || (!arbitrage.ran && !arbitrage.reopenFailure.empty()))
+        return Say(Msg::NotDoneArbitrageDidNotOpen, {run.arbitrage.fileName});
     if (arbitrage.outcome.combinationsUnreadable)
-        return std::string(run.arbitrage.fileName) + " waits at step " +
-               std::to_string(kCombinationCopyStep) + ": the combinations in " + run.main.fileName +
-               " could not be read; run again";
-    return std::string(run.arbitrage.fileName) + " is left at version " +
-           std::to_string(ResumeStep(run.arbitrage)) + "; run again";
+        return Say(
+            Msg::NotDoneCombinationsUnreadable,
+            {run.arbitrage.fileName, std::to_string(kCombinationCopyStep), run.main.fileName});
+    return Say(Msg::NotDoneArbitrageLeftAt,
+               {run.arbitrage.fileName, std::to_string(ResumeStep(run.arbitrage))});
 }
 
 std::string VerdictLine(int exitCode, const std::string& notDoneBecause, int refusedStatements) {
-    if (exitCode != 0) return "dbupgrade: NOT done: " + notDoneBecause;
-    std::string line = "dbupgrade: done: both databases are current";
-    if (refusedStatements > 0)
-        line += " (" + Counted(refusedStatements, "statement", "statements") +
-                " refused for what " + (refusedStatements == 1 ? "it asks" : "they ask") +
-                ": normal when a column or table exists already)";
-    return line;
+    if (exitCode != 0) return Say(Msg::VerdictNotDone, {notDoneBecause});
+    if (refusedStatements == 0) return Say(Msg::VerdictDone);
+    if (refusedStatements == 1) return Say(Msg::VerdictDoneOneRefused);
+    return Say(Msg::VerdictDoneManyRefused, {std::to_string(refusedStatements)});
 }

@@ -35,7 +35,7 @@ struct MainSummary {
 struct ArbitrageSummary {
     FileOpening opening;
     bool ran = false;
-    const char* notRunReason = nullptr;
+    std::string notRunReason;
     // Why the fresh object did not open the file, when that kept the
     // ladder from running.
     std::string reopenFailure;
@@ -53,6 +53,9 @@ std::string ResumeWords(const LadderDatabase& database);
 // (code 13)", or "at step 150: the version record of the file cannot be
 // saved: ...".
 std::string StopText(const LadderDatabase& database);
+
+// "at step 150", or "before its first step".
+std::string StopWhere(const LadderDatabase& database);
 
 // "interrupted at step 41 of velmodb.dat: run again to resume".
 std::string InterruptedText(const LadderDatabase& database);

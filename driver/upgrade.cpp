@@ -22,6 +22,7 @@
 #include "ladder/result_codes.h"
 #include "ladder/runner.h"
 #include "ladder/stop_request.h"
+#include "ladder/tool_text.h"
 #include "ladder/write_check.h"
 
 namespace {
@@ -31,13 +32,14 @@ namespace {
 Database* CreateDatabase(CreateVelmoDBFn factory) {
     Database* database = factory();
     if (!database) {
-        PrintErrorLine("dbupgrade: the database library's factory returned no object");
+        PrintErrorLine("dbupgrade: " + Say(Msg::NoFactoryObject));
     }
     return database;
 }
 
-void ReportNotWritable(const char* fileName, const std::string& advice, const char* outcome) {
-    PrintErrorLine(std::string("dbupgrade: ") + fileName + ": " + advice + "; " + outcome);
+void ReportNotWritable(const char* fileName, const std::string& advice,
+                       const std::string& outcome) {
+    PrintErrorLine("dbupgrade: " + Say(Msg::FileRefused, {fileName, advice, outcome}));
 }
 
 void ReportStop(const LadderDatabase& database, bool ran) {
@@ -46,11 +48,10 @@ void ReportStop(const LadderDatabase& database, bool ran) {
         PrintErrorLine("dbupgrade: " + InterruptedText(database));
         return;
     }
-    std::string resume =
-        ran ? ResumeWords(database) : std::string("the next run sends that step again");
-    PrintErrorLine(std::string("dbupgrade: ") + database.fileName +
-                   (database.versionNotSaved ? ": stopped " : " failed underneath the upgrade ") +
-                   StopText(database) + "; that step was undone and " + resume);
+    std::string resume = ran ? ResumeWords(database) : Say(Msg::SendsStepAgain);
+    PrintErrorLine("dbupgrade: " +
+                   Say(database.versionNotSaved ? Msg::StoppedForVersion : Msg::FailedUnderneath,
+                       {database.fileName, StopText(database), resume}));
 }
 
 // The version line of a run without an argument, and its starting version.
@@ -98,9 +99,9 @@ FileOpening OpeningOf(const FileLook& look) {
 // code is not 0, and `refused` the statements refused for what they ask.
 int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
                std::string& notDone, int& refused) {
-    notDone = "nothing was changed";
+    notDone = Say(Msg::NothingChanged);
     if (!FactsOf(kMainDatabaseFile).exists) {
-        PrintErrorLine(kWrongFolderLine);
+        PrintErrorLine(WrongFolderLine());
         return kExitRefused;
     }
     LadderRun run;
@@ -132,9 +133,8 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         arbitrageLook = LookAtFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
     for (const FileLook* look : {&mainLook, &arbitrageLook}) {
         if (!IsRefused(*look)) continue;
-        notDone = std::string(look->fileName) + " cannot be used now (" + StateWords(*look) +
-                  "); nothing was changed";
-        ReportNotWritable(look->fileName, RefusalAdvice(*look), "nothing was changed");
+        notDone = Say(Msg::NotDoneCannotBeUsed, {look->fileName, StateWords(*look)});
+        ReportNotWritable(look->fileName, RefusalAdvice(*look), Say(Msg::NothingChanged));
         closeBoth();
         return kExitRefused;
     }
@@ -150,18 +150,17 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         PendingWork(mainLook, hasStartVersion ? startVersion : record.version, arbitrageLook),
         FreeBytesHere());
     if (!shortage.empty()) {
-        notDone = "not enough free space; nothing was changed";
-        ReportNotWritable(kMainDatabaseFile, "not enough free space: " + shortage,
-                          "free some space and run again; nothing was changed");
+        notDone = Say(Msg::NotDoneNoSpace);
+        ReportNotWritable(kMainDatabaseFile, Say(Msg::NotEnoughSpace, {shortage}),
+                          Say(Msg::FreeSpaceAndRunAgain));
         closeBoth();
         return kExitRefused;
     }
     if (arbitrageLook.state == FileState::Missing) {
         std::string advice = CreateArbitrageFile(arbitrageForMainLadder, arbitrageSummary.opening);
         if (!advice.empty()) {
-            notDone = std::string(kArbitrageDatabaseFile) +
-                      " cannot be created here; nothing was changed";
-            ReportNotWritable(kArbitrageDatabaseFile, advice, "nothing was changed");
+            notDone = Say(Msg::NotDoneCannotBeCreated, {kArbitrageDatabaseFile});
+            ReportNotWritable(kArbitrageDatabaseFile, advice, Say(Msg::NothingChanged));
             closeBoth();
             return kExitRefused;
         }
@@ -177,21 +176,23 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     // From here on the main ladder may have changed a file: nothing that
     // keeps the arbitrage ladder from running may say that nothing changed.
     const bool changed = run.main.changed || run.arbitrage.changed;
-    const char* const kResumes = "the next run resumes it";
+    const std::string resumes = Say(Msg::NextRunResumesIt);
     Database* arbitrageObject = nullptr;
     // Its steps read what the main ladder leaves in it (main steps 32 and 33
     // give the stored orders the columns that step 23 carries over): they
     // wait for a run that leaves velmodb.dat current. Only a velmodb.dat that
     // does not open at all lets them run up to the copy of the combinations.
     if (StopRequested() && !run.main.stopped) {
-        arbitrageSummary.notRunReason = "the run was interrupted";
+        arbitrageSummary.notRunReason = Say(Msg::ReasonInterrupted);
         run.arbitrage.stopped = run.arbitrage.interrupted = true;
-        PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile +
-                       ": not upgraded in this run: " + arbitrageSummary.notRunReason);
+        PrintErrorLine("dbupgrade: " +
+                       Say(Msg::NotUpgradedInThisRun,
+                           {kArbitrageDatabaseFile, arbitrageSummary.notRunReason}));
     } else if (run.main.stopped || (mainSummary.opening.opened && !mainSummary.outcome.current)) {
-        arbitrageSummary.notRunReason = "it waits until velmodb.dat has been upgraded";
-        PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile +
-                       ": not upgraded in this run: " + arbitrageSummary.notRunReason);
+        arbitrageSummary.notRunReason = Say(Msg::ReasonWaitsForMain);
+        PrintErrorLine("dbupgrade: " +
+                       Say(Msg::NotUpgradedInThisRun,
+                           {kArbitrageDatabaseFile, arbitrageSummary.notRunReason}));
         if (run.main.stopped) verdict.databaseFailed = true;
     } else {
         // The fresh object is at hand before the object the main ladder
@@ -202,22 +203,22 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         FileLook reopened;
         if (arbitrageObject) reopened = LookAtFile(arbitrageObject, kArbitrageDatabaseFile, true);
         if (!arbitrageObject) {
-            arbitrageSummary.notRunReason = "the database library handed out no object for it";
+            arbitrageSummary.notRunReason = Say(Msg::ReasonNoObject);
             ReportNotWritable(kArbitrageDatabaseFile, arbitrageSummary.notRunReason,
-                              changed ? kResumes : "nothing was changed");
+                              changed ? resumes : Say(Msg::NothingChanged));
             verdict.databaseFailed = changed;
             if (!changed) {
                 mainObject->Close();
                 return kExitNoLibrary;
             }
         } else if (reopened.state == FileState::NotAFile || reopened.state == FileState::Missing) {
-            arbitrageSummary.notRunReason = "the file did not open a second time";
+            arbitrageSummary.notRunReason = Say(Msg::ReasonNotOpenSecondTime);
             arbitrageSummary.reopenFailure = StateWords(reopened);
             verdict.didNotOpen = true;
         } else if (IsRefused(reopened)) {
-            arbitrageSummary.notRunReason = "it cannot be written now";
+            arbitrageSummary.notRunReason = Say(Msg::ReasonCannotBeWritten);
             ReportNotWritable(kArbitrageDatabaseFile, RefusalAdvice(reopened),
-                              changed ? kResumes : "nothing was changed");
+                              changed ? resumes : Say(Msg::NothingChanged));
             if (!changed) {
                 mainObject->Close();
                 arbitrageObject->Close();
@@ -242,13 +243,11 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     ReportStop(run.main, true);
     ReportStop(run.arbitrage, arbitrageSummary.ran);
     if (arbitrageSummary.outcome.waitsForMain)
-        PrintErrorLine(std::string("dbupgrade: ") + kArbitrageDatabaseFile + ": steps " +
-                       std::to_string(kCombinationCopyStep) + " to " +
-                       std::to_string(kArbitrageTargetVersion - 1) + " wait for a run in which " +
-                       kMainDatabaseFile + " is current" +
-                       (arbitrageSummary.outcome.combinationsUnreadable
-                            ? " and its combinations can be read"
-                            : ""));
+        PrintErrorLine("dbupgrade: " +
+                       Say(arbitrageSummary.outcome.combinationsUnreadable ? Msg::StepsWaitReadable
+                                                                           : Msg::StepsWait,
+                           {kArbitrageDatabaseFile, std::to_string(kCombinationCopyStep),
+                            std::to_string(kArbitrageTargetVersion - 1), kMainDatabaseFile}));
     PrintErrorLine(MainSummaryLine(run.main, mainSummary));
     PrintErrorLine(ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile));
     if (run.main.stopped || run.arbitrage.stopped) verdict.databaseFailed = true;
@@ -272,57 +271,10 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
 }
 
 void PrintUsage() {
-    std::printf(
-        "usage: dbupgrade [VERSION]\n"
-        "       dbupgrade --check | /check      (tells what a run would do; changes nothing)\n"
-        "       dbupgrade --version | /version  (prints the tool's version)\n"
-        "       dbupgrade --help | -h | /?\n"
-        "\n"
-        "Upgrades the terminal's two databases in place to the current release:\n"
-        "velmodb.dat (main database) to version %d and NewArbitrage.dat\n"
-        "(arbitrage database) to version %d, keeping every setting, list layout\n"
-        "and stored order. Run it in the terminal's folder (the one that holds\n"
-        "velmodb.dat), with the terminal closed; NewArbitrage.dat is created\n"
-        "there when it is missing. Each run appends what it printed, and its\n"
-        "exit code, to %s in that folder (%s holds the older part).\n"
-        "\n"
-        "VERSION  optional: upgrade the main database as if it were at this\n"
-        "         version, a whole decimal number. Without it the version stored\n"
-        "         in velmodb.dat is used. A VERSION below the stored one runs those\n"
-        "         steps again and can duplicate rows. Two or more plain words are\n"
-        "         all ignored; an option takes no other word.\n"
-        "\n"
-        "Lines such as \"Execute Sql fail\" on standard output are statements the\n"
-        "database refused for what they ask, normal when a column or table exists\n"
-        "already; whether the upgrade is done is told by the last line and the\n"
-        "exit code. Leave any *.dat-journal file beside the databases alone: the\n"
-        "next run uses it to undo a step that a closed window or a power cut\n"
-        "left half done. Ctrl-C stops the run cleanly; run again to resume.\n"
-        "\n"
-        "Exit codes:\n"
-        "  0  done: both databases are at their target versions (or newer)\n"
-        "     (--check: both files are current, nothing to do)\n"
-        "  1  the database library (%s) cannot be loaded, lacks\n"
-        "     CreateVelmoDB, or its factory returns no object; nothing was changed\n"
-        "  2  bad argument; nothing was changed\n"
-        "  3  refused, nothing was changed: no velmodb.dat here (the wrong folder),\n"
-        "     or a file in use by another program, read-only, not permitted,\n"
-        "     damaged, not a database, or too little free space\n"
-        "  4  not done: a database failed underneath the upgrade (disk full, I/O\n"
-        "     error, ...), the run was interrupted, or a file was left below its\n"
-        "     target version; the step in progress was undone and the next run\n"
-        "     resumes it\n"
-        "  5  a name that is no file (a folder) did not open; the run went on\n"
-        "     without it\n"
-        "  6  --check only: an upgrade is pending and a run would carry it out now\n"
-        "\n"
-        "Environment of the stand-in database library:\n"
-        "  VELMODB_TRACE=FILE   append one line per statement to FILE\n"
-        "  VELMODB_FAULTS=LIST  make chosen calls fail or kill the process, one\n"
-        "                       entry per line (exec#N, exec~TEXT, open=NAME,\n"
-        "                       kill#N, ...; see the README)\n",
-        kMainTargetVersion, kArbitrageTargetVersion, kRunLogFile, kOldRunLogFile,
-        DatabaseLibraryName());
+    std::string usage = Say(
+        Msg::Usage, {std::to_string(kMainTargetVersion), std::to_string(kArbitrageTargetVersion),
+                     kRunLogFile, kOldRunLogFile, DatabaseLibraryName()});
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
 }
 
 int UpgradeMain(int argc, char** argv, PauseFn pause) {
@@ -330,7 +282,7 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     NoteSharedScreen();
     switch (parsed.command) {
         case Command::BadArgument:
-            std::fprintf(stderr, "dbupgrade: %s\n", parsed.error.c_str());
+            PrintErrorLine("dbupgrade: " + parsed.error);
             return kExitBadArgument;
         case Command::Help:
             PrintUsage();
@@ -348,15 +300,15 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     if (!factory) {
         PrintErrorLine("dbupgrade: " + error);
         if (parsed.command == Command::Upgrade)
-            PrintErrorLine(VerdictLine(kExitNoLibrary, "nothing was changed", 0));
+            PrintErrorLine(VerdictLine(kExitNoLibrary, Say(Msg::NothingChanged), 0));
         return kExitNoLibrary;
     }
     // Started elsewhere than in the terminal's folder: nothing is made here,
     // not even the log.
     if (!FactsOf(kMainDatabaseFile).exists) {
-        PrintErrorLine(kWrongFolderLine);
+        PrintErrorLine(WrongFolderLine());
         if (parsed.command == Command::Upgrade)
-            PrintErrorLine(VerdictLine(kExitRefused, "nothing was changed", 0));
+            PrintErrorLine(VerdictLine(kExitRefused, Say(Msg::NothingChanged), 0));
         return kExitRefused;
     }
     if (parsed.command == Command::Check) return RunCheck(factory);
