@@ -144,12 +144,11 @@ std::string InFolder(const std::string& folder) {
     return folder + (endsInSeparator ? "" : std::string(1, kSeparator)) + DatabaseLibraryName();
 }
 
-std::string Shown(const std::string& path) { return path.empty() ? "cannot be told" : path; }
-
-CreateVelmoDBFn FactoryOf(void* library, const std::string& path, std::string& error) {
+CreateVelmoDBFn FactoryOf(void* library, const std::string& path, LoadFailure& failure) {
     void* factory = FindExport(library, kFactoryName);
     if (!factory) {
-        error = "the database library " + path + " has no export " + kFactoryName;
+        failure.kind = LoadFailure::Kind::NoFactory;
+        failure.path = path;
         return nullptr;
     }
     loaded.path = PathLoaded(library, factory, path);
@@ -157,41 +156,45 @@ CreateVelmoDBFn FactoryOf(void* library, const std::string& path, std::string& e
     return reinterpret_cast<CreateVelmoDBFn>(factory);
 }
 
-CreateVelmoDBFn LoadFrom(const std::string& path, std::string& error) {
+CreateVelmoDBFn LoadFrom(const std::string& path, LoadFailure& failure) {
     std::string why;
     void* library = OpenLibrary(path, why);
     if (!library) {
-        error = "cannot load the database library " + path + ": " + why;
+        failure.kind = LoadFailure::Kind::WillNotLoad;
+        failure.path = path;
+        failure.detail = why;
         return nullptr;
     }
-    return FactoryOf(library, path, error);
+    return FactoryOf(library, path, failure);
 }
 
 }  // namespace
 
+const char* ToolFileName() { return kToolFileName; }
+
 // A library in one of the two folders that does not load is not passed over
 // for the other: a tool of the test kit started in the terminal's folder
 // would otherwise reach the terminal's files through its own stand-in.
-CreateVelmoDBFn LoadDatabaseFactory(std::string& error) {
+CreateVelmoDBFn LoadDatabaseFactory(LoadFailure& failure) {
     std::string here = InFolder(CurrentFolder());
     std::string besideTool = InFolder(ToolFolder());
-    if (!here.empty() && IsFileThere(here)) return LoadFrom(here, error);
-    if (!besideTool.empty() && IsFileThere(besideTool)) return LoadFrom(besideTool, error);
-    std::string places = "in the current folder (" + Shown(here) + ")";
-#if defined(_WIN32)
-    places += " or in the tool's folder (" + Shown(besideTool) + ")";
-#else
+    if (!here.empty() && IsFileThere(here)) return LoadFrom(here, failure);
+    if (!besideTool.empty() && IsFileThere(besideTool)) return LoadFrom(besideTool, failure);
+#if !defined(_WIN32)
     // Here the platform's library path may still hold it.
     std::string why;
     void* library = OpenLibrary(DatabaseLibraryName(), why);
-    if (library) return FactoryOf(library, DatabaseLibraryName(), error);
-    places += ", in the tool's folder (" + Shown(besideTool) + ") or on the library path";
+    if (library) return FactoryOf(library, DatabaseLibraryName(), failure);
+    failure.libraryPathTried = true;
 #endif
-    error = std::string("cannot load the database library: there is no ") + DatabaseLibraryName() +
-            " " + places + "; copy " + kToolFileName + " into the terminal's folder, beside its " +
-            DatabaseLibraryName() + ", and run it there";
+    failure.kind = LoadFailure::Kind::NotFound;
+    failure.here = here;
+    failure.besideTool = besideTool;
     return nullptr;
 }
+
+std::string LoadedLibraryPath() { return loaded.path; }
+bool LoadedLibraryIsStandIn() { return loaded.standIn; }
 
 std::string LoadedLibraryText() {
     return loaded.path + (loaded.standIn ? " (project stand-in library)" : "");

@@ -15,13 +15,34 @@
 // The library's file name on this platform.
 const char* DatabaseLibraryName();
 
-// Loads the library and looks up CreateVelmoDB. On failure returns null and
-// puts a one-line reason into `error`, naming where it was looked for. The
-// library stays loaded for the rest of the process.
-CreateVelmoDBFn LoadDatabaseFactory(std::string& error);
+// Why the library could not be used, for the caller to put into words.
+struct LoadFailure {
+    enum class Kind { NotFound, WillNotLoad, NoFactory };
+    Kind kind = Kind::NotFound;
+    std::string path;    // WillNotLoad, NoFactory: the library file
+    std::string detail;  // WillNotLoad: the platform's reason
+    // NotFound: where it was looked for (empty: that folder cannot be
+    // told), and whether the platform's library path was tried last.
+    std::string here;
+    std::string besideTool;
+    bool libraryPathTried = false;
+};
 
-// "PATH", or "PATH (project stand-in library)": how the log and --check name
-// the library that LoadDatabaseFactory loaded, by its full path.
+// The tool's own file name, as a message tells where to copy it.
+const char* ToolFileName();
+
+// Loads the library and looks up CreateVelmoDB. On failure returns null and
+// says why in `failure`. The library stays loaded for the rest of the
+// process.
+CreateVelmoDBFn LoadDatabaseFactory(LoadFailure& failure);
+
+// The full path of the library LoadDatabaseFactory loaded, and whether it is
+// the project's stand-in (it has an export of its own for that).
+std::string LoadedLibraryPath();
+bool LoadedLibraryIsStandIn();
+
+// "PATH", or "PATH (project stand-in library)": how the log names it, in
+// one fixed form whatever the language.
 std::string LoadedLibraryText();
 
 #endif

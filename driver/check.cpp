@@ -10,6 +10,7 @@
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
+#include "ladder/output.h"
 #include "ladder/tool_text.h"
 #include "ladder/write_check.h"
 #include "maindb/ladder.h"
@@ -108,11 +109,12 @@ int RunCheck(CreateVelmoDBFn factory) {
     std::string arbitrageLine = FileLine(arbitrage, kArbitrageTargetVersion,
                                          ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
                                          work.arbitrageSteps, shortage);
-    std::printf("%s\n%s\n", mainLine.c_str(), arbitrageLine.c_str());
+    PrintToolText(mainLine + "\n" + arbitrageLine + "\n");
     // Which library a run here would go through: the terminal's own, or the
     // project's stand-in.
-    std::printf("%s\n", Say(Msg::CheckLibrary, {LoadedLibraryText()}).c_str());
-    std::fflush(stdout);
+    std::string library = LoadedLibraryIsStandIn() ? Say(Msg::LibraryStandIn, {LoadedLibraryPath()})
+                                                   : LoadedLibraryPath();
+    PrintToolText(Say(Msg::CheckLibrary, {library}) + "\n");
 
     bool refused = IsRefused(main) || IsRefused(arbitrage) || !shortage.empty();
     if (refused) return kExitRefused;

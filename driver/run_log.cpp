@@ -20,6 +20,7 @@
 #include "driver/text_encoding.h"
 #include "driver/version.h"
 #include "ladder/output.h"
+#include "ladder/tool_text.h"
 
 const char* const kRunLogFile = "dbupgrade.log";
 const char* const kOldRunLogFile = "dbupgrade.log.1";
@@ -30,15 +31,14 @@ std::FILE* logFile = nullptr;
 // The last text written to the log ended a line.
 bool atLineStart = true;
 
-void GiveUp(const std::string& what, const char* name, const std::string& reason) {
+void GiveUp(Msg what, const char* name, const std::string& reason) {
     if (logFile) std::fclose(logFile);
     logFile = nullptr;
     SetOutputTap(nullptr);
-    PrintErrorLine("dbupgrade: cannot " + what + " " + name + " (" + reason +
-                   "); the run goes on without it");
+    PrintErrorLine("dbupgrade: " + Say(Msg::LogCannot, {Say(what, {kRunLogFile}), name, reason}));
 }
 
-void GiveUp(const char* what) { GiveUp(what, kRunLogFile, std::strerror(errno)); }
+void GiveUp(Msg what) { GiveUp(what, kRunLogFile, std::strerror(errno)); }
 
 // What a name in the folder is, the name itself and not what a link points
 // at: the log is written only as a regular file, so that a link, a junction
@@ -50,12 +50,13 @@ struct NameFacts {
     long long size = 0;
 };
 
-const char* WhyNotWritten(Kind kind) {
+// Empty when the name may be written.
+std::string WhyNotWritten(Kind kind) {
     switch (kind) {
-        case Kind::Link: return "it is a link; the log is written only as a regular file";
-        case Kind::Folder: return "it is a folder";
-        case Kind::Other: return "it is not a regular file";
-        default: return nullptr;
+        case Kind::Link: return Say(Msg::LogIsLink);
+        case Kind::Folder: return Say(Msg::LogIsFolder);
+        case Kind::Other: return Say(Msg::LogNotRegular);
+        default: return std::string();
     }
 }
 
@@ -170,7 +171,7 @@ void Write(const std::string& text) {
     if (!logFile || text.empty()) return;
     if (std::fwrite(text.data(), 1, text.size(), logFile) != text.size() ||
         std::fflush(logFile) != 0) {
-        GiveUp("write");
+        GiveUp(Msg::LogVerbWrite);
         return;
     }
     atLineStart = text.back() == '\n';
@@ -181,7 +182,9 @@ void Write(const std::string& text) {
 // starts on a line of its own in the log.
 void Tap(bool toStandardError, const std::string& text) {
     if (toStandardError && !atLineStart) Write("\n");
-    Write(toStandardError ? text : GbkToUtf8(text));
+    // Both streams carry GBK (the tool's own Chinese text too); the log is
+    // UTF-8 throughout.
+    Write(GbkToUtf8(text));
 }
 
 }  // namespace
@@ -205,25 +208,25 @@ std::string LocalTimeStamp() {
 
 void StartRunLog(const std::string& argument) {
     NameFacts log = FactsOfName(kRunLogFile);
-    if (const char* why = WhyNotWritten(log.kind)) {
-        GiveUp("open", kRunLogFile, why);
+    if (std::string why = WhyNotWritten(log.kind); !why.empty()) {
+        GiveUp(Msg::LogVerbOpen, kRunLogFile, why);
         return;
     }
     if (log.kind == Kind::Regular && log.size > kRunLogRotateBytes) {
-        if (const char* why = WhyNotWritten(FactsOfName(kOldRunLogFile).kind)) {
-            GiveUp(std::string("rotate ") + kRunLogFile + " into", kOldRunLogFile, why);
+        if (std::string why = WhyNotWritten(FactsOfName(kOldRunLogFile).kind); !why.empty()) {
+            GiveUp(Msg::LogVerbRotateInto, kOldRunLogFile, why);
             return;
         }
         std::remove(kOldRunLogFile);
         if (std::rename(kRunLogFile, kOldRunLogFile) != 0) {
-            GiveUp("rotate");
+            GiveUp(Msg::LogVerbRotate);
             return;
         }
     }
     std::string reason;
     logFile = OpenForAppending(reason);
     if (!logFile) {
-        GiveUp("open", kRunLogFile, reason);
+        GiveUp(Msg::LogVerbOpen, kRunLogFile, reason);
         return;
     }
     atLineStart = true;

@@ -13,6 +13,7 @@
 #include "driver/check.h"
 #include "driver/file_system.h"
 #include "driver/interrupt.h"
+#include "driver/language.h"
 #include "driver/run_log.h"
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
@@ -52,6 +53,21 @@ void ReportStop(const LadderDatabase& database, bool ran) {
     PrintErrorLine("dbupgrade: " +
                    Say(database.versionNotSaved ? Msg::StoppedForVersion : Msg::FailedUnderneath,
                        {database.fileName, StopText(database), resume}));
+}
+
+std::string Shown(const std::string& path) { return path.empty() ? Say(Msg::PlaceUnknown) : path; }
+
+std::string LoadFailureText(const LoadFailure& failure) {
+    switch (failure.kind) {
+        case LoadFailure::Kind::WillNotLoad:
+            return Say(Msg::LibraryWillNotLoad, {failure.path, failure.detail});
+        case LoadFailure::Kind::NoFactory:
+            return Say(Msg::LibraryNoFactory, {failure.path, "CreateVelmoDB"});
+        case LoadFailure::Kind::NotFound: break;
+    }
+    std::string places = Say(failure.libraryPathTried ? Msg::PlacesThree : Msg::PlacesTwo,
+                             {Shown(failure.here), Shown(failure.besideTool)});
+    return Say(Msg::LibraryNotFound, {DatabaseLibraryName(), places, ToolFileName()});
 }
 
 // The version line of a run without an argument, and its starting version.
@@ -274,10 +290,11 @@ void PrintUsage() {
     std::string usage = Say(
         Msg::Usage, {std::to_string(kMainTargetVersion), std::to_string(kArbitrageTargetVersion),
                      kRunLogFile, kOldRunLogFile, DatabaseLibraryName()});
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    PrintToolText(usage);
 }
 
 int UpgradeMain(int argc, char** argv, PauseFn pause) {
+    SetLanguage(ChosenLanguage());
     Arguments parsed = ParseArguments(argc, argv);
     NoteSharedScreen();
     switch (parsed.command) {
@@ -295,10 +312,10 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
         case Command::Check:
         case Command::Upgrade: break;
     }
-    std::string error;
-    CreateVelmoDBFn factory = LoadDatabaseFactory(error);
+    LoadFailure failure;
+    CreateVelmoDBFn factory = LoadDatabaseFactory(failure);
     if (!factory) {
-        PrintErrorLine("dbupgrade: " + error);
+        PrintErrorLine("dbupgrade: " + LoadFailureText(failure));
         if (parsed.command == Command::Upgrade)
             PrintErrorLine(VerdictLine(kExitNoLibrary, Say(Msg::NothingChanged), 0));
         return kExitNoLibrary;

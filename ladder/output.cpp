@@ -1,6 +1,7 @@
 #include "ladder/output.h"
 
 #include <cstdio>
+#include <string>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -37,10 +38,40 @@ bool BothStreamsOnOneScreen() {
 #endif
 }
 
-void WriteError(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+// The tool's own Chinese text is GBK. A Windows console is given it as
+// UTF-16 through its own output, so that it shows whatever code page the
+// console is set to; files and pipes get the GBK bytes.
+bool WriteToConsole(std::FILE* stream, const std::string& text) {
+#if defined(_WIN32)
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return false;
+    HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(console, &mode)) return false;
+    const UINT kGbk = 936;
+    int size = static_cast<int>(text.size());
+    int wide = MultiByteToWideChar(kGbk, 0, text.data(), size, nullptr, 0);
+    if (wide <= 0) return false;
+    std::wstring converted(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(kGbk, 0, text.data(), size, &converted[0], wide);
+    std::fflush(stream);
+    DWORD written = 0;
+    return WriteConsoleW(console, converted.data(), static_cast<DWORD>(converted.size()), &written,
+                         nullptr) != 0;
+#else
+    (void)stream;
+    (void)text;
+    return false;
+#endif
 }
+
+void WriteTo(std::FILE* stream, const std::string& text) {
+    if (!WriteToConsole(stream, text)) std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+void WriteError(const std::string& text) { WriteTo(stderr, text); }
 
 void WipeProgress() {
     if (!progressShown) return;
@@ -86,3 +117,8 @@ void ShowProgressLine(const std::string& text) {
 }
 
 void ClearProgressLine() { WipeProgress(); }
+
+void PrintToolText(const std::string& text) {
+    WriteTo(stdout, text);
+    if (!text.empty()) stdoutAtLineStart = text.back() == '\n';
+}

@@ -32,4 +32,9 @@ void NoteSharedScreen();
 void ShowProgressLine(const std::string& text);
 void ClearProgressLine();
 
+// The tool's own text on standard output (--help, --check): as it stands,
+// or, when it holds Chinese and standard output is a Windows console,
+// through the console's own output. Not copied to the log.
+void PrintToolText(const std::string& text);
+
 #endif

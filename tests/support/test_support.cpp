@@ -108,6 +108,9 @@ std::string ReadFile(const std::string& path) {
 
 namespace {
 
+// The tests read the tool's English; a test of the Chinese asks for it.
+const bool kEnglishByDefault = setenv("DBUPGRADE_LANG", "en", 1) == 0;
+
 std::string ToolOutFile(const std::string& dir) { return dir + "/.tool-stdout"; }
 std::string ToolErrFile(const std::string& dir) { return dir + "/.tool-stderr"; }
 
