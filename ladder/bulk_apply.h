@@ -3,10 +3,16 @@
 // the engine parses and plans once per batch.
 //
 // Each row keeps the statement it would have been sent as on its own. A
-// batch whose bulk statement the engine refuses for what it asks (a row that
-// breaks a constraint or meets a trigger) is undone and sent again row by
-// row, so that exactly the rows refused one by one are left out and counted.
-// A failure of the database itself stops it, as for any other statement.
+// batch goes inside a savepoint of its own; one whose statements the engine
+// refuses for what they ask (a row that breaks a constraint or meets a
+// trigger) is rolled back to that savepoint and sent again row by row, so
+// that exactly the rows refused one by one are left out and counted, and
+// nothing of the refused batch stays, whatever the table's conflict clauses
+// and triggers (a FAIL keeps what a statement did before it failed). A
+// failure of the database itself stops it, as for any other statement, and
+// so does a batch that the engine answered by ending the step's transaction.
+// Where there is no savepoint to take (no step transaction), the rows go one
+// by one.
 #ifndef LADDER_BULK_APPLY_H
 #define LADDER_BULK_APPLY_H
 
@@ -19,22 +25,18 @@
 
 // How the rows of a batch reach the engine. The bulk statement is `head`,
 // the rows' values joined by ",", and `tail`; the `after` statements follow
-// it in the same batch, and `reset` clears what they leave when one of them
-// is refused. `setup` goes before the first batch and `teardown` after the
-// last (a temporary table and its removal); a refused setup leaves every row
-// to its own statement.
+// it in the same batch. `setup` goes before the first batch and `teardown`
+// after the last (a temporary table and its removal); a refused setup leaves
+// every row to its own statement.
 //
-// The engine undoes a refused statement whole, so a refused batch leaves
-// nothing behind. (A savepoint around the batch would not do: rolling back
-// to one after the step changed the schema also ends the query that the rows
-// come from.) Only a table declared to keep the rows before a failing one
-// (ON CONFLICT FAIL) could keep part of a refused insert.
+// Rolling back to a savepoint after the step changed the schema ends every
+// query of the file that is still open, so the rows come from walks read
+// whole before their first batch is sent (see stored_rows.h).
 struct BulkShape {
     std::vector<std::string> setup;
     std::string head;
     std::string tail;
     std::vector<std::string> after;
-    std::vector<std::string> reset;
     std::vector<std::string> teardown;
     // Rows of an update that meet the same rows: within a batch only the
     // last one of each key is sent, which is what those rows keep when the
@@ -75,6 +77,7 @@ private:
     void SendBatch();
     bool SendSetup();
     bool SendBulk();
+    bool SendBulkStatements();
     void SendEachRow();
 
     LadderDatabase& database_;
