@@ -82,9 +82,13 @@ std::string WalkCountQuery(const std::string& query) {
            ");";
 }
 
-Walk ReadWalk(LadderDatabase& owner, Database* source, const std::string& query, int columns,
-              StoredRows& rows) {
-    rows.Release();
+namespace {
+
+const char* const kWalkSavepoint = "dbupgrade_walk";
+
+// The walk itself, its count and its rows.
+Walk ReadAndCount(LadderDatabase& owner, Database* source, const std::string& query, int columns,
+                  StoredRows& rows) {
     Rows walk = ConversionQuery(owner, source, query);
     if (!walk) return owner.stopped ? Walk::Stopped : Walk::Refused;
     int counted = 0;
@@ -102,4 +106,23 @@ Walk ReadWalk(LadderDatabase& owner, Database* source, const std::string& query,
     bool ownFailure = IsDatabaseFailure(counted) && Primary(counted) != kIoError;
     StopDatabase(owner, ownFailure ? counted : kReadFailed);
     return Walk::Stopped;
+}
+
+}  // namespace
+
+Walk ReadWalk(LadderDatabase& owner, Database* source, const std::string& query, int columns,
+              StoredRows& rows) {
+    rows.Release();
+    // A read that fails inside a transaction makes the engine roll all of it
+    // back, also when the count still agrees (the last step of the walk
+    // failed): a savepoint that is gone afterwards shows it. A walk of the
+    // other file leaves this file's transaction alone.
+    bool guarded = source == owner.handle && OpenSavepoint(owner, kWalkSavepoint);
+    Walk read = ReadAndCount(owner, source, query, columns, rows);
+    if (guarded && !owner.stopped &&
+        SendQuietly(owner, std::string("RELEASE ") + kWalkSavepoint + ";") != 0 && !owner.stopped) {
+        rows.Release();
+        StopDatabase(owner, result_code::kReadFailed);
+    }
+    return owner.stopped ? Walk::Stopped : read;
 }

@@ -71,8 +71,11 @@ enum class Walk { Read, Refused, Stopped };
 // from the library. Then the engine counts the same query on the same file,
 // which nothing else changes while the run holds it; a count that differs
 // from the rows read, or that cannot be had, stops `owner` with "the disk
-// could not be read". Refused: the query was refused for what it asks, and
-// meets no row, as before.
+// could not be read". A walk of the owner's own file inside the step's
+// transaction goes in a savepoint, whose loss shows a transaction that the
+// engine rolled back after a failed read even where the count agrees.
+// Refused: the query was refused for what it asks, and meets no row, as
+// before.
 Walk ReadWalk(LadderDatabase& owner, Database* source, const std::string& query, int columns,
               StoredRows& rows);
 
