@@ -128,7 +128,7 @@ BulkShape OrderSettingsShape() {
         "fomula=s.fomula from temp.dbupgrade_order_settings as s where ArOrder.ArId=s.ArId;",
         "delete from temp.dbupgrade_order_settings;"};
     shape.teardown = {"drop table if exists temp.dbupgrade_order_settings;"};
-    shape.lastOfEachKey = true;
+    shape.keyed = true;
     // Each batch is one pass over all orders.
     shape.maxRows = 10000;
     shape.maxBytes = 1024 * 1024;
@@ -173,7 +173,7 @@ BulkShape LegSettingsShape() {
         "ArOrderLegInfo.ArId=s.ArId and ArOrderLegInfo.leg=s.leg;",
         "delete from temp.dbupgrade_leg_settings;"};
     shape.teardown = {"drop table if exists temp.dbupgrade_leg_settings;"};
-    shape.lastOfEachKey = true;
+    shape.keyed = true;
     shape.maxRows = 10000;
     shape.maxBytes = 1024 * 1024;
     return shape;

@@ -68,7 +68,7 @@ BulkShape OrderStatusShape() {
     BulkShape shape;
     shape.head = "update ArOrder set OrderStatus = v.column3 from (values";
     shape.tail = ") as v where ArOrder.ArID = v.column1 and ArOrder.id = v.column2;";
-    shape.lastOfEachKey = true;
+    shape.keyed = true;
     return shape;
 }
 

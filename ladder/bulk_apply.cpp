@@ -42,20 +42,12 @@ BulkApply::BulkApply(LadderDatabase& database, BulkShape shape)
 
 void BulkApply::Add(std::string values, std::string statement, const std::string& key) {
     if (database_.stopped) return;
+    if (shape_.keyed && !keys_.insert(key).second) {
+        SendBatch();
+        keys_.insert(key);
+    }
     bytes_ += values.size() + statement.size();
     rows_.push_back(PendingRow{std::move(values), std::move(statement)});
-    std::size_t row = rows_.size() - 1;
-    if (!shape_.lastOfEachKey) {
-        bulkRows_.push_back(row);
-    } else {
-        auto known = keyIndex_.find(key);
-        if (known == keyIndex_.end()) {
-            keyIndex_.emplace(key, bulkRows_.size());
-            bulkRows_.push_back(row);
-        } else {
-            bulkRows_[known->second] = row;
-        }
-    }
     if (rows_.size() >= shape_.maxRows || bytes_ >= shape_.maxBytes) SendBatch();
 }
 
@@ -72,8 +64,7 @@ void BulkApply::SendBatch() {
         if (!bulk_ || !SendSetup() || !SendBulk()) SendEachRow();
     }
     rows_.clear();
-    keyIndex_.clear();
-    bulkRows_.clear();
+    keys_.clear();
     bytes_ = 0;
 }
 
@@ -104,9 +95,9 @@ bool BulkApply::SendBulk() {
 // what it asks.
 bool BulkApply::SendBulkStatements() {
     std::string statement = shape_.head;
-    for (std::size_t i = 0; i < bulkRows_.size(); ++i) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (i > 0) statement += ',';
-        statement += rows_[bulkRows_[i]].values;
+        statement += rows_[i].values;
     }
     statement += shape_.tail;
     Sent sent = Classify(database_, SendQuietly(database_, statement));

@@ -18,7 +18,7 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ladder/run_state.h"
@@ -38,10 +38,12 @@ struct BulkShape {
     std::string tail;
     std::vector<std::string> after;
     std::vector<std::string> teardown;
-    // Rows of an update that meet the same rows: within a batch only the
-    // last one of each key is sent, which is what those rows keep when the
-    // updates run one after the other.
-    bool lastOfEachKey = false;
+    // Rows of an update that may meet the same rows: a row whose key the
+    // batch already holds starts a new batch, so that every row's update
+    // lands once and in order, as one statement each (an update joined to
+    // two rows of one key would take either, and the table's triggers would
+    // see one update where there were two).
+    bool keyed = false;
     // A batch ends at whichever bound it reaches first.
     std::size_t maxRows = 1000;
     std::size_t maxBytes = 256 * 1024;
@@ -86,9 +88,8 @@ private:
     bool setupSent_ = false;
     bool setupRefused_ = false;
     std::vector<PendingRow> rows_;
-    // Where each key's row stands in the bulk statement's values.
-    std::unordered_map<std::string, std::size_t> keyIndex_;
-    std::vector<std::size_t> bulkRows_;
+    // The keys of the batch's rows.
+    std::unordered_set<std::string> keys_;
     std::size_t bytes_ = 0;
 };
 
