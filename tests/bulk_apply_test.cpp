@@ -297,32 +297,28 @@ std::vector<RefusingFixture> RefusingFixtures() {
              orders + kLegTable + ");" + kAudit + RefusingTriggers(kind, true, true, true, true),
              0});
     }
-    for (const char* clause : {"fail", "abort", "ignore", "replace"}) {
+    for (const char* clause : {"fail", "abort", "ignore", "replace", "rollback"}) {
         fixtures.push_back({std::string("legs on conflict ") + clause,
                             orders + twice + kLegTable + ",unique(ArID,OrderID,leg) on conflict " +
                                 clause + ");" + kAudit,
-                            0});
+                            std::string(clause) == "rollback" ? 23 : 0});
     }
-    fixtures.push_back(
-        {"legs on conflict rollback",
-         orders + twice + kLegTable + ",unique(ArID,OrderID,leg) on conflict rollback);" + kAudit,
-         23});
-    fixtures.push_back({"leg trigger raise(rollback)",
-                        orders + kLegTable + ");" + kAudit +
-                            RefusingTriggers("rollback", true, false, false, false),
-                        23});
-    fixtures.push_back({"status trigger raise(rollback)",
-                        orders + kLegTable + ");" + kAudit +
-                            RefusingTriggers("rollback", false, true, false, false),
-                        25});
-    fixtures.push_back({"settings trigger raise(rollback)",
-                        orders + kLegTable + ");" + kAudit +
-                            RefusingTriggers("rollback", false, false, true, false),
-                        32});
-    fixtures.push_back({"copied leg trigger raise(rollback)",
-                        orders + kLegTable + ");" + kAudit +
-                            RefusingTriggers("rollback", false, false, false, true),
-                        32});
+    // Each place where a row can end the step's transaction, on its own.
+    const struct {
+        const char* name;
+        bool legs, status, settings, copy;
+        int step;
+    } rollbacks[] = {
+        {"leg", true, false, false, false, 23},
+        {"status", false, true, false, false, 25},
+        {"settings", false, false, true, false, 32},
+        {"copied leg", false, false, false, true, 32},
+    };
+    for (const auto& r : rollbacks)
+        fixtures.push_back({std::string(r.name) + " trigger raise(rollback)",
+                            orders + kLegTable + ");" + kAudit +
+                                RefusingTriggers("rollback", r.legs, r.status, r.settings, r.copy),
+                            r.step});
     return fixtures;
 }
 

@@ -80,11 +80,13 @@ TEST(StoredRows, GiveWhatTheLibraryGaveForEveryColumn) {
     db->Close();
 }
 
-// A Database double in front of a real one that refuses the count queries,
-// as a file whose pages cannot be read any more would.
-class CountRefuser final : public Database {
+// Passes every call on to a real database object and notes, for each query
+// text, how many columns were read of its rows; with `countResult` set it
+// refuses the count queries of the walks with that result, as a file whose
+// pages cannot be read any more would.
+class WalkTap final : public Database {
 public:
-    explicit CountRefuser(Database* inner) : inner_(inner) {}
+    explicit WalkTap(Database* inner) : inner_(inner) {}
     int Open(const char* path, int flags, int mode) override {
         return inner_->Open(path, flags, mode);
     }
@@ -92,98 +94,12 @@ public:
     int Reserved1() override { return -1; }
     int Execute(const char* sql) override { return inner_->Execute(sql); }
     int Query(const char* sql, RecordSet** out) override {
-        if (std::string(sql).rfind("select count(*) from (", 0) == 0) {
-            *out = nullptr;
-            return result;
-        }
-        return inner_->Query(sql, out);
-    }
-    int Reserved2() override { return -1; }
-    int Reserved3() override { return -1; }
-    int Reserved4() override { return -1; }
-    int Reserved5() override { return -1; }
-    void Close() override {}
-    int result = 1;
-
-private:
-    Database* inner_;
-};
-
-TEST(ReadWalk, AWalkEndedEarlyOrLeftUncountedStopsItsDatabase) {
-    ScratchDir dir;
-    // abs() of the smallest integer is an error of the engine at that row:
-    // the walk ends there as if it had no more rows.
-    ExecSql(dir.File("t.dat"),
-            "create table t(x);insert into t values(1),(2),(-9223372036854775808),(4);");
-    Database* db = OpenDatabase(dir.File("t.dat"));
-    const std::string cut = "select x, abs(x) from t order by rowid;";
-    const std::string whole = "select x from t order by rowid;";
-
-    RecordSet* rows = nullptr;
-    ASSERT_EQ(db->Query(cut.c_str(), &rows), 0);
-    int met = 0;
-    for (; !rows->IsEof(); rows->MoveNext()) ++met;
-    EXPECT_EQ(met, 2);
-    // The stand-in keeps what ended the walk; the tool cannot see it.
-    EXPECT_EQ(VelmoWalkResult(rows), SQLITE_ERROR);
-    rows->Release();
-    ASSERT_EQ(db->Query(whole.c_str(), &rows), 0);
-    while (!rows->IsEof()) rows->MoveNext();
-    EXPECT_EQ(VelmoWalkResult(rows), 0);
-    rows->Release();
-
-    CountRefuser refuser(db);
-    struct Case {
-        const char* what;
-        std::string query;
-        int countResult;
-        Walk walk;
-        int stopCode;
-    } cases[] = {
-        {"whole walk", whole, 0, Walk::Read, 0},
-        {"walk ended early", cut, 0, Walk::Stopped, 266},
-        {"count refused", whole, 1, Walk::Stopped, 266},
-        {"count refused by a failure of its own", whole, 7, Walk::Stopped, 7},
-        {"query refused", "select nothing from t;", 0, Walk::Refused, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RecordingProxy tap(c.countResult == 0 ? db : static_cast<Database*>(&refuser));
-        refuser.result = c.countResult;
-        LadderRun run = MakeRun(&tap, nullptr);
-        StoredRows stored;
-        EXPECT_EQ(ReadWalk(run.main, &tap, c.query, 2, stored), c.walk);
-        EXPECT_EQ(run.main.stopped, c.stopCode != 0);
-        EXPECT_EQ(run.main.stopCode, c.stopCode);
-        EXPECT_EQ(stored.size(), c.walk == Walk::Read ? 4u : 0u);
-        EXPECT_EQ(run.main.refusedInConversions, c.walk == Walk::Refused ? 1 : 0);
-        if (c.walk != Walk::Refused) {
-            EXPECT_EQ(tap.sent.at(1), "Q " + WalkCountQuery(c.query));
-        }
-    }
-    EXPECT_STREQ(FailureCause(266), "the disk could not be read");
-    EXPECT_STREQ(FailureCause(778), "the disk could not be written");
-    EXPECT_STREQ(FailureCause(1034), "the disk could not be written");
-    EXPECT_STREQ(FailureCause(10), "a read or write of the disk failed");
-    EXPECT_FALSE(IsDatabaseFailure(4));
-    EXPECT_TRUE(IsDatabaseFailure(516));
-    db->Close();
-}
-
-// Passes every call on and notes, for each query text, how many columns
-// were read of its rows.
-class ColumnTap final : public Database {
-public:
-    explicit ColumnTap(Database* inner) : inner_(inner) {}
-    int Open(const char* path, int flags, int mode) override {
-        return inner_->Open(path, flags, mode);
-    }
-    int Reserved0() override { return -1; }
-    int Reserved1() override { return -1; }
-    int Execute(const char* sql) override { return inner_->Execute(sql); }
-    int Query(const char* sql, RecordSet** out) override {
-        int result = inner_->Query(sql, out);
         queried.push_back(sql);
+        if (countResult != 0 && std::string(sql).rfind("select count(*) from (", 0) == 0) {
+            *out = nullptr;
+            return countResult;
+        }
+        int result = inner_->Query(sql, out);
         if (*out) *out = new Rows(*out, columnsRead[sql]);
         return result;
     }
@@ -193,6 +109,7 @@ public:
     int Reserved5() override { return -1; }
     void Close() override {}
 
+    int countResult = 0;
     std::vector<std::string> queried;
     std::map<std::string, int> columnsRead;
 
@@ -226,6 +143,67 @@ private:
     Database* inner_;
 };
 
+TEST(ReadWalk, AWalkEndedEarlyOrLeftUncountedStopsItsDatabase) {
+    ScratchDir dir;
+    // abs() of the smallest integer is an error of the engine at that row:
+    // the walk ends there as if it had no more rows.
+    ExecSql(dir.File("t.dat"),
+            "create table t(x);insert into t values(1),(2),(-9223372036854775808),(4);");
+    Database* db = OpenDatabase(dir.File("t.dat"));
+    const std::string cut = "select x, abs(x) from t order by rowid;";
+    const std::string whole = "select x from t order by rowid;";
+
+    RecordSet* rows = nullptr;
+    ASSERT_EQ(db->Query(cut.c_str(), &rows), 0);
+    int met = 0;
+    for (; !rows->IsEof(); rows->MoveNext()) ++met;
+    EXPECT_EQ(met, 2);
+    // The stand-in keeps what ended the walk; the tool cannot see it.
+    EXPECT_EQ(VelmoWalkResult(rows), SQLITE_ERROR);
+    rows->Release();
+    ASSERT_EQ(db->Query(whole.c_str(), &rows), 0);
+    while (!rows->IsEof()) rows->MoveNext();
+    EXPECT_EQ(VelmoWalkResult(rows), 0);
+    rows->Release();
+
+    WalkTap refuser(db);
+    struct Case {
+        const char* what;
+        std::string query;
+        int countResult;
+        Walk walk;
+        int stopCode;
+    } cases[] = {
+        {"whole walk", whole, 0, Walk::Read, 0},
+        {"walk ended early", cut, 0, Walk::Stopped, 266},
+        {"count refused", whole, 1, Walk::Stopped, 266},
+        {"count refused by a failure of its own", whole, 7, Walk::Stopped, 7},
+        {"query refused", "select nothing from t;", 0, Walk::Refused, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refuser.countResult = c.countResult;
+        RecordingProxy tap(&refuser);
+        LadderRun run = MakeRun(&tap, nullptr);
+        StoredRows stored;
+        EXPECT_EQ(ReadWalk(run.main, &tap, c.query, 2, stored), c.walk);
+        EXPECT_EQ(run.main.stopped, c.stopCode != 0);
+        EXPECT_EQ(run.main.stopCode, c.stopCode);
+        EXPECT_EQ(stored.size(), c.walk == Walk::Read ? 4u : 0u);
+        EXPECT_EQ(run.main.refusedInConversions, c.walk == Walk::Refused ? 1 : 0);
+        if (c.walk != Walk::Refused) {
+            EXPECT_EQ(tap.sent.at(1), "Q " + WalkCountQuery(c.query));
+        }
+    }
+    EXPECT_STREQ(FailureCause(266), "the disk could not be read");
+    EXPECT_STREQ(FailureCause(778), "the disk could not be written");
+    EXPECT_STREQ(FailureCause(1034), "the disk could not be written");
+    EXPECT_STREQ(FailureCause(10), "a read or write of the disk failed");
+    EXPECT_FALSE(IsDatabaseFailure(4));
+    EXPECT_TRUE(IsDatabaseFailure(516));
+    db->Close();
+}
+
 // The number of columns a query gives on a file, from the engine.
 int ResultColumns(const std::string& file, const std::string& query) {
     sqlite3* db = nullptr;
@@ -246,8 +224,8 @@ TEST(ReadWalk, EveryWalkOfAnUpgradeKeepsTheColumnsItsQueryGives) {
     CopyPair(SharedSamplePair(""), dir.path());
     Database* main = OpenDatabase(dir.File(kMain));
     Database* arbitrage = OpenDatabase(dir.File(kArb));
-    ColumnTap mainTap(main);
-    ColumnTap arbitrageTap(arbitrage);
+    WalkTap mainTap(main);
+    WalkTap arbitrageTap(arbitrage);
     LadderRun run = MakeRun(&mainTap, &arbitrageTap);
     CaptureStdout();
     MainLadderOutcome mainOutcome = RunMainLadder(30, run, [](int) {});
@@ -259,7 +237,7 @@ TEST(ReadWalk, EveryWalkOfAnUpgradeKeepsTheColumnsItsQueryGives) {
     arbitrage->Close();
 
     int walks = 0;
-    for (const ColumnTap* tap : {&mainTap, &arbitrageTap}) {
+    for (const WalkTap* tap : {&mainTap, &arbitrageTap}) {
         const std::string file = dir.File(tap == &mainTap ? kMain : kArb);
         for (std::size_t i = 0; i + 1 < tap->queried.size(); ++i) {
             const std::string& query = tap->queried[i];
