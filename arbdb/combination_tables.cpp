@@ -8,35 +8,45 @@
 #include "ladder/bulk_apply.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/stored_rows.h"
 #include "ladder/transaction.h"
 
 namespace {
 
 using InsertBuilder = std::string (*)(RecordSet* rows);
 
+// The columns of the copied tables (see the creates of the step): `select *`
+// gives them in this number, and the copy reads each of them.
+const int kCombinationColumns = 30;
+const int kTradeLegColumns = 11;
+const int kQuoteLegColumns = 5;
+
+// The queries go to the main database. A query it refuses for what it asks
+// leaves nothing to copy from: the step is undone and waits for a run that
+// can read it, since stamped past it the combinations would never be
+// copied. A failure of the main database underneath the copy, a walk of it
+// cut short included, stops this step like a failure of the arbitrage file:
+// the step is undone as well, the ladder ends, and the file stays at this
+// step for the next run. Returns whether `rows` holds the whole table.
+bool ReadMain(LadderRun& run, const char* statement, int columns, StoredRows& rows) {
+    LadderDatabase& arbitrage = run.arbitrage;
+    if (arbitrage.sourceUnreadable) return false;
+    Walk read = ReadWalk(arbitrage, run.main.handle, statement, columns, rows);
+    if (read == Walk::Refused) arbitrage.sourceUnreadable = true;
+    return read == Walk::Read;
+}
+
 // Writes one statement per row into the arbitrage database. A refused
 // statement is left out and the loop goes on; rolling back would also drop
 // the rows written before it. A table the main database could not give is
 // simply not copied.
-void WriteEachRow(LadderDatabase& arbitrage, Rows rows, InsertBuilder build) {
-    if (!rows) return;
-    while (!rows->IsEof() && !arbitrage.stopped) {
-        ConversionExecute(arbitrage, build(rows.get()));
-        rows->MoveNext();
+void WriteEachRow(LadderDatabase& arbitrage, StoredRows& rows, bool read, InsertBuilder build) {
+    if (!read) return;
+    while (!rows.IsEof() && !arbitrage.stopped) {
+        ConversionExecute(arbitrage, build(&rows));
+        rows.MoveNext();
     }
-}
-
-// The queries go to the main database; a failure of it underneath the copy
-// stops this step like a failure of the arbitrage file. A query the main
-// database refuses for what it asks leaves nothing to copy from: the step is
-// undone and waits for a run that can read it, since stamped past it the
-// combinations would never be copied.
-Rows QueryMain(LadderRun& run, const char* statement) {
-    LadderDatabase& arbitrage = run.arbitrage;
-    if (arbitrage.sourceUnreadable) return Rows();
-    Rows rows = ConversionQuery(arbitrage, run.main.handle, statement);
-    if (!rows && !arbitrage.stopped) arbitrage.sourceUnreadable = true;
-    return rows;
+    rows.Release();
 }
 
 // Column for column, in the main table's order (its rebuild and later
@@ -117,9 +127,8 @@ BulkShape OrderSettingsShape() {
         "ensureaddtick=s.ensureaddtick,cmbsource=s.cmbsource,InstrumentType=s.InstrumentType,"
         "fomula=s.fomula from temp.dbupgrade_order_settings as s where ArOrder.ArId=s.ArId;",
         "delete from temp.dbupgrade_order_settings;"};
-    shape.reset = {"delete from temp.dbupgrade_order_settings;"};
     shape.teardown = {"drop table if exists temp.dbupgrade_order_settings;"};
-    shape.lastOfEachKey = true;
+    shape.keyed = true;
     // Each batch is one pass over all orders.
     shape.maxRows = 10000;
     shape.maxBytes = 1024 * 1024;
@@ -163,9 +172,8 @@ BulkShape LegSettingsShape() {
         "OrderType=s.OrderType,Rate=s.Rate from temp.dbupgrade_leg_settings as s where "
         "ArOrderLegInfo.ArId=s.ArId and ArOrderLegInfo.leg=s.leg;",
         "delete from temp.dbupgrade_leg_settings;"};
-    shape.reset = {"delete from temp.dbupgrade_leg_settings;"};
     shape.teardown = {"drop table if exists temp.dbupgrade_leg_settings;"};
-    shape.lastOfEachKey = true;
+    shape.keyed = true;
     shape.maxRows = 10000;
     shape.maxBytes = 1024 * 1024;
     return shape;
@@ -189,13 +197,13 @@ void AddLegSettings(BulkApply& legs, RecordSet* rows) {
 // Hands every row of `rows` to `add`, the batches going out through a
 // BulkApply of `shape`. A table the main database could not give is simply
 // not read.
-void ApplyEachRow(LadderDatabase& arbitrage, Rows rows, BulkShape shape,
+void ApplyEachRow(LadderDatabase& arbitrage, StoredRows& rows, bool read, BulkShape shape,
                   void (*add)(BulkApply&, RecordSet*)) {
-    if (!rows) return;
+    if (!read) return;
     BulkApply bulk(arbitrage, std::move(shape));
-    while (!rows->IsEof() && !arbitrage.stopped) {
-        add(bulk, rows.get());
-        rows->MoveNext();
+    while (!rows.IsEof() && !arbitrage.stopped) {
+        add(bulk, &rows);
+        rows.MoveNext();
     }
     rows.Release();
     bulk.Finish();
@@ -204,32 +212,35 @@ void ApplyEachRow(LadderDatabase& arbitrage, Rows rows, BulkShape shape,
 }  // namespace
 
 // The bracket is opened even when the main database gives nothing, so that
-// the copy always ends on a commit of its own.
+// the copy always ends on a commit of its own. The whole table is read
+// before the bracket, as the query always came before it.
 void CopyCombinationTables(LadderRun& run) {
     LadderDatabase& arbitrage = run.arbitrage;
-    Rows combinations = QueryMain(run, "select * from ArbitrageInstrumentInfo;");
+    StoredRows rows;
+    bool read = ReadMain(run, "select * from ArbitrageInstrumentInfo;", kCombinationColumns, rows);
     BeginConversionWork(arbitrage);
-    WriteEachRow(arbitrage, std::move(combinations), &CombinationInsert);
-    WriteEachRow(arbitrage, QueryMain(run, "select * from TradeContract;"), &TradeLegInsert);
-    WriteEachRow(arbitrage, QueryMain(run, "select * from QuoteContract;"), &QuoteLegInsert);
+    WriteEachRow(arbitrage, rows, read, &CombinationInsert);
+    read = ReadMain(run, "select * from TradeContract;", kTradeLegColumns, rows);
+    WriteEachRow(arbitrage, rows, read, &TradeLegInsert);
+    read = ReadMain(run, "select * from QuoteContract;", kQuoteLegColumns, rows);
+    WriteEachRow(arbitrage, rows, read, &QuoteLegInsert);
     EndConversionWork(arbitrage);
 }
 
 void ApplyCombinationSettingsToOrders(LadderRun& run) {
     LadderDatabase& arbitrage = run.arbitrage;
-    Rows combinations =
-        QueryMain(run,
-                  "select CombInstrumentIdentify,SendOrderType,MainLeg,reorder,slip,useslip,"
-                  "aboveslipmod,ensureaddtick,cmbsource,defaultinsert,fomula from "
-                  "ArbitrageInstrumentInfo;");
+    StoredRows rows;
+    bool read = ReadMain(run,
+                         "select CombInstrumentIdentify,SendOrderType,MainLeg,reorder,slip,"
+                         "useslip,aboveslipmod,ensureaddtick,cmbsource,defaultinsert,fomula from "
+                         "ArbitrageInstrumentInfo;",
+                         11, rows);
     BeginConversionWork(arbitrage);
-    ApplyEachRow(arbitrage, std::move(combinations), OrderSettingsShape(), &AddOrderSettings);
+    ApplyEachRow(arbitrage, rows, read, OrderSettingsShape(), &AddOrderSettings);
     // Legs of combinations the main database no longer holds match no order
     // and change nothing.
-    ApplyEachRow(arbitrage,
-                 QueryMain(run,
-                           "select Rate,pricetype,ordertype,tick,ParentId,LegIndex from "
-                           "TradeContract;"),
-                 LegSettingsShape(), &AddLegSettings);
+    read = ReadMain(
+        run, "select Rate,pricetype,ordertype,tick,ParentId,LegIndex from TradeContract;", 6, rows);
+    ApplyEachRow(arbitrage, rows, read, LegSettingsShape(), &AddLegSettings);
     EndConversionWork(arbitrage);
 }

@@ -68,7 +68,7 @@ BulkShape OrderStatusShape() {
     BulkShape shape;
     shape.head = "update ArOrder set OrderStatus = v.column3 from (values";
     shape.tail = ") as v where ArOrder.ArID = v.column1 and ArOrder.id = v.column2;";
-    shape.lastOfEachKey = true;
+    shape.keyed = true;
     return shape;
 }
 
@@ -98,17 +98,19 @@ void WriteGridStrategyOrder(LadderDatabase& database, RecordSet* rows) {
 // Every statement of these conversions goes to the database the rows come
 // from.
 template <typename Write>
-void ConvertEachRow(LadderDatabase& database, const char* query, Write write) {
-    ForEachRow(database, query, [&database, write](RecordSet* rows) { write(database, rows); });
+void ConvertEachRow(LadderDatabase& database, const char* query, int columns, Write write) {
+    ForEachRow(database, query, columns,
+               [&database, write](RecordSet* rows) { write(database, rows); });
 }
 
 // The rows go out through `bulk`, whose last batch is sent before the
 // conversion's bracket closes.
 template <typename Write>
-void ConvertInBulk(LadderDatabase& database, const char* query, BulkShape shape, Write write) {
+void ConvertInBulk(LadderDatabase& database, const char* query, int columns, BulkShape shape,
+                   Write write) {
     BulkApply bulk(database, std::move(shape));
     ForEachRow(
-        database, query, [&bulk, write](RecordSet* rows) { write(bulk, rows); },
+        database, query, columns, [&bulk, write](RecordSet* rows) { write(bulk, rows); },
         [&bulk] { bulk.Finish(); });
 }
 
@@ -141,7 +143,7 @@ void ConvertLegRecords(LadderRun& run) {
     ConvertInBulk(arbitrage,
                   "select ArId,id,Offset,LegNum,ValidDate,InvestorId,Hedge,Hedge1,investor2,"
                   "AutoOffset from ArOrder;",
-                  LegRecordShape(), &WriteLegRecords);
+                  10, LegRecordShape(), &WriteLegRecords);
     if (indexDropped) {
         int result = SendQuietly(arbitrage, kLegRecordIndex);
         // Without the index the step must not land: the rest of it is
@@ -151,8 +153,8 @@ void ConvertLegRecords(LadderRun& run) {
 }
 
 void ConvertOrderStatus(LadderRun& run) {
-    ConvertInBulk(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;", OrderStatusShape(),
-                  &WriteOrderStatus);
+    ConvertInBulk(run.arbitrage, "select ArId,id,OrderStatusMsg from ArOrder;", 3,
+                  OrderStatusShape(), &WriteOrderStatus);
 }
 
 void ConvertGridStrategyOrders(LadderRun& run) {
@@ -161,5 +163,5 @@ void ConvertGridStrategyOrders(LadderRun& run) {
                    "select StrategyOrderId,CircleNum,BuyVolue,SellVolue,LossVolue,Offset,PriceType,"
                    "Instrument,ArSetName,bContinuous,TriggerType from "
                    "_GridStrategyOrder_old_202101229 group by Instrument;",
-                   &WriteGridStrategyOrder);
+                   11, &WriteGridStrategyOrder);
 }

@@ -8,19 +8,25 @@ namespace {
 
 bool bulkDelivery = true;
 
+const char* const kBatchSavepoint = "dbupgrade_batch";
+
 enum class Sent { Done, Refused, Stopped };
 
 // The contract of every statement that carries rows in bulk: a failure of
 // the database stops it, any other refusal leaves the rows to their own
 // statements.
-Sent SendBulkStatement(LadderDatabase& database, const std::string& statement) {
-    int result = SendQuietly(database, statement);
+Sent Classify(LadderDatabase& database, int result) {
     if (result == 0) return Sent::Done;
     if (database.stopped || IsDatabaseFailure(result)) {
         StopDatabase(database, result);
         return Sent::Stopped;
     }
     return Sent::Refused;
+}
+
+// The setup and the teardown stand on their own, each in its savepoint.
+Sent SendOwnStatement(LadderDatabase& database, const std::string& statement) {
+    return Classify(database, SendGuarded(database, statement));
 }
 
 }  // namespace
@@ -36,20 +42,12 @@ BulkApply::BulkApply(LadderDatabase& database, BulkShape shape)
 
 void BulkApply::Add(std::string values, std::string statement, const std::string& key) {
     if (database_.stopped) return;
+    if (shape_.keyed && !keys_.insert(key).second) {
+        SendBatch();
+        keys_.insert(key);
+    }
     bytes_ += values.size() + statement.size();
     rows_.push_back(PendingRow{std::move(values), std::move(statement)});
-    std::size_t row = rows_.size() - 1;
-    if (!shape_.lastOfEachKey) {
-        bulkRows_.push_back(row);
-    } else {
-        auto known = keyIndex_.find(key);
-        if (known == keyIndex_.end()) {
-            keyIndex_.emplace(key, bulkRows_.size());
-            bulkRows_.push_back(row);
-        } else {
-            bulkRows_[known->second] = row;
-        }
-    }
     if (rows_.size() >= shape_.maxRows || bytes_ >= shape_.maxBytes) SendBatch();
 }
 
@@ -58,7 +56,7 @@ void BulkApply::Finish() {
     if (!setupSent_) return;
     // Sent even after a refused setup: a part of it may have landed.
     for (const std::string& statement : shape_.teardown)
-        if (SendBulkStatement(database_, statement) == Sent::Stopped) return;
+        if (SendOwnStatement(database_, statement) == Sent::Stopped) return;
 }
 
 void BulkApply::SendBatch() {
@@ -66,8 +64,7 @@ void BulkApply::SendBatch() {
         if (!bulk_ || !SendSetup() || !SendBulk()) SendEachRow();
     }
     rows_.clear();
-    keyIndex_.clear();
-    bulkRows_.clear();
+    keys_.clear();
     bytes_ = 0;
 }
 
@@ -76,7 +73,7 @@ bool BulkApply::SendSetup() {
     if (!setupSent_) {
         setupSent_ = true;
         for (const std::string& statement : shape_.setup) {
-            if (SendBulkStatement(database_, statement) != Sent::Done) {
+            if (SendOwnStatement(database_, statement) != Sent::Done) {
                 setupRefused_ = true;
                 break;
             }
@@ -88,21 +85,25 @@ bool BulkApply::SendSetup() {
 // Returns false when the rows are to go one by one; true also when the
 // database stopped, which ends the conversion.
 bool BulkApply::SendBulk() {
+    if (!OpenSavepoint(database_, kBatchSavepoint)) return database_.stopped;
+    bool sent = SendBulkStatements();
+    if (database_.stopped) return true;
+    return CloseSavepoint(database_, kBatchSavepoint, !sent) ? sent : true;
+}
+
+// The batch's statements, in its savepoint; false when one was refused for
+// what it asks.
+bool BulkApply::SendBulkStatements() {
     std::string statement = shape_.head;
-    for (std::size_t i = 0; i < bulkRows_.size(); ++i) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (i > 0) statement += ',';
-        statement += rows_[bulkRows_[i]].values;
+        statement += rows_[i].values;
     }
     statement += shape_.tail;
-    Sent sent = SendBulkStatement(database_, statement);
+    Sent sent = Classify(database_, SendQuietly(database_, statement));
     for (std::size_t i = 0; i < shape_.after.size() && sent == Sent::Done; ++i)
-        sent = SendBulkStatement(database_, shape_.after[i]);
-    if (sent != Sent::Refused) return true;
-    // The engine undid the refused statement itself; what the statements
-    // before it gathered is cleared.
-    for (const std::string& reset : shape_.reset)
-        if (SendBulkStatement(database_, reset) == Sent::Stopped) return true;
-    return false;
+        sent = Classify(database_, SendQuietly(database_, shape_.after[i]));
+    return sent != Sent::Refused;
 }
 
 void BulkApply::SendEachRow() {

@@ -3,43 +3,47 @@
 // the engine parses and plans once per batch.
 //
 // Each row keeps the statement it would have been sent as on its own. A
-// batch whose bulk statement the engine refuses for what it asks (a row that
-// breaks a constraint or meets a trigger) is undone and sent again row by
-// row, so that exactly the rows refused one by one are left out and counted.
-// A failure of the database itself stops it, as for any other statement.
+// batch goes inside a savepoint of its own; one whose statements the engine
+// refuses for what they ask (a row that breaks a constraint or meets a
+// trigger) is rolled back to that savepoint and sent again row by row, so
+// that exactly the rows refused one by one are left out and counted, and
+// nothing of the refused batch stays, whatever the table's conflict clauses
+// and triggers (a FAIL keeps what a statement did before it failed). A
+// failure of the database itself stops it, as for any other statement, and
+// so does a batch that the engine answered by ending the step's transaction.
+// Where there is no savepoint to take (no step transaction), the rows go one
+// by one.
 #ifndef LADDER_BULK_APPLY_H
 #define LADDER_BULK_APPLY_H
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ladder/run_state.h"
 
 // How the rows of a batch reach the engine. The bulk statement is `head`,
 // the rows' values joined by ",", and `tail`; the `after` statements follow
-// it in the same batch, and `reset` clears what they leave when one of them
-// is refused. `setup` goes before the first batch and `teardown` after the
-// last (a temporary table and its removal); a refused setup leaves every row
-// to its own statement.
+// it in the same batch. `setup` goes before the first batch and `teardown`
+// after the last (a temporary table and its removal); a refused setup leaves
+// every row to its own statement.
 //
-// The engine undoes a refused statement whole, so a refused batch leaves
-// nothing behind. (A savepoint around the batch would not do: rolling back
-// to one after the step changed the schema also ends the query that the rows
-// come from.) Only a table declared to keep the rows before a failing one
-// (ON CONFLICT FAIL) could keep part of a refused insert.
+// Rolling back to a savepoint after the step changed the schema ends every
+// query of the file that is still open, so the rows come from walks read
+// whole before their first batch is sent (see stored_rows.h).
 struct BulkShape {
     std::vector<std::string> setup;
     std::string head;
     std::string tail;
     std::vector<std::string> after;
-    std::vector<std::string> reset;
     std::vector<std::string> teardown;
-    // Rows of an update that meet the same rows: within a batch only the
-    // last one of each key is sent, which is what those rows keep when the
-    // updates run one after the other.
-    bool lastOfEachKey = false;
+    // Rows of an update that may meet the same rows: a row whose key the
+    // batch already holds starts a new batch, so that every row's update
+    // lands once and in order, as one statement each (an update joined to
+    // two rows of one key would take either, and the table's triggers would
+    // see one update where there were two).
+    bool keyed = false;
     // A batch ends at whichever bound it reaches first.
     std::size_t maxRows = 1000;
     std::size_t maxBytes = 256 * 1024;
@@ -75,6 +79,7 @@ private:
     void SendBatch();
     bool SendSetup();
     bool SendBulk();
+    bool SendBulkStatements();
     void SendEachRow();
 
     LadderDatabase& database_;
@@ -83,9 +88,8 @@ private:
     bool setupSent_ = false;
     bool setupRefused_ = false;
     std::vector<PendingRow> rows_;
-    // Where each key's row stands in the bulk statement's values.
-    std::unordered_map<std::string, std::size_t> keyIndex_;
-    std::vector<std::size_t> bulkRows_;
+    // The keys of the batch's rows.
+    std::unordered_set<std::string> keys_;
     std::size_t bytes_ = 0;
 };
 

@@ -5,27 +5,31 @@
 #include <string>
 
 #include "ladder/runner.h"
+#include "ladder/stored_rows.h"
 #include "ladder/transaction.h"
 
-// Runs `query` on `database` and calls `action(rows)` on each of its rows,
-// inside the conversion bracket (the step's transaction when it is open). A
-// query that fails or gives no record set meets no row and sends no
-// transaction statement. A statement the action sends that is refused is
+// Reads the rows of `query` on `database` whole (`columns`: the number of
+// columns its select list gives; see ReadWalk) and calls `action(rows)` on
+// each of them, inside the conversion bracket (the step's transaction when
+// it is open). A query that fails or gives no record set meets no row and
+// sends no transaction statement; so does a walk that ended early, which
+// stops the database. A statement the action sends that is refused is
 // simply left out: rolling back would also drop the rows written before it.
 // The loop ends at once when the database fails underneath it. Returns the
 // number of rows met.
 // `finish()` runs after the last row, still inside the bracket: the place to
 // send what the actions gathered.
 template <typename Action, typename Finish>
-int ForEachRow(LadderDatabase& database, const std::string& query, Action action, Finish finish) {
-    Rows rows = ConversionQuery(database, query);
-    if (!rows) return 0;
+int ForEachRow(LadderDatabase& database, const std::string& query, int columns, Action action,
+               Finish finish) {
+    StoredRows rows;
+    if (ReadWalk(database, database.handle, query, columns, rows) != Walk::Read) return 0;
     BeginConversionWork(database);
     int count = 0;
-    while (!rows->IsEof() && !database.stopped) {
-        action(rows.get());
+    while (!rows.IsEof() && !database.stopped) {
+        action(static_cast<RecordSet*>(&rows));
         ++count;
-        rows->MoveNext();
+        rows.MoveNext();
     }
     rows.Release();
     finish();
@@ -34,8 +38,8 @@ int ForEachRow(LadderDatabase& database, const std::string& query, Action action
 }
 
 template <typename Action>
-int ForEachRow(LadderDatabase& database, const std::string& query, Action action) {
-    return ForEachRow(database, query, action, [] {});
+int ForEachRow(LadderDatabase& database, const std::string& query, int columns, Action action) {
+    return ForEachRow(database, query, columns, action, [] {});
 }
 
 #endif

@@ -53,9 +53,30 @@ int SendQuietly(LadderDatabase& database, const std::string& statement) {
     return result;
 }
 
+bool OpenSavepoint(LadderDatabase& database, const char* name) {
+    if (database.stopped || !database.inStepTransaction || database.stepUnguarded) return false;
+    return SendQuietly(database, std::string("SAVEPOINT ") + name + ";") == 0;
+}
+
+bool CloseSavepoint(LadderDatabase& database, const char* name, bool undo) {
+    if (database.stopped) return false;
+    bool held = !undo || SendQuietly(database, std::string("ROLLBACK TO ") + name + ";") == 0;
+    held = held && SendQuietly(database, std::string("RELEASE ") + name + ";") == 0;
+    if (!held) StopDatabase(database, result_code::kStepUndone);
+    return held;
+}
+
+int SendGuarded(LadderDatabase& database, const std::string& statement) {
+    const char* const kStatementSavepoint = "dbupgrade_statement";
+    bool guarded = OpenSavepoint(database, kStatementSavepoint);
+    int result = SendQuietly(database, statement);
+    if (guarded) CloseSavepoint(database, kStatementSavepoint, result != 0);
+    return result;
+}
+
 bool RunStatement(LadderDatabase& database, const std::string& statement, Message onFailure) {
     if (database.stopped) return false;
-    if (SendQuietly(database, statement) == 0) return true;
+    if (SendGuarded(database, statement) == 0) return true;
     ++database.refusedStatements;
     ReportFailure(onFailure, statement.c_str());
     return false;
@@ -72,7 +93,7 @@ void CountConversionRefusal(LadderDatabase& database, const std::string& stateme
 
 bool ConversionExecute(LadderDatabase& database, const std::string& statement) {
     if (database.stopped) return false;
-    if (SendQuietly(database, statement) == 0) return true;
+    if (SendGuarded(database, statement) == 0) return true;
     CountConversionRefusal(database, statement);
     return false;
 }

@@ -53,13 +53,36 @@ void StopDatabase(LadderDatabase& database, int result);
 // library's result.
 int SendQuietly(LadderDatabase& database, const std::string& statement);
 
+// Inside a step's transaction every statement that may be refused goes in a
+// savepoint of its own, so that a refused one leaves nothing of itself (a
+// conflict clause or trigger of FAIL keeps what the statement did before it
+// failed) and the step goes on in its transaction. A savepoint that is gone
+// when it is undone or released shows that the engine ended the transaction
+// itself (a conflict clause or trigger of ROLLBACK): everything the step did
+// is gone, and the statements after it would land one by one outside any
+// transaction, so the database stops with kStepUndone. Savepoints cost no
+// disk work. Outside a step's transaction, or when the engine refused the
+// step's own savepoint, statements go unguarded.
+
+// Opens savepoint `name`; false when the statements go unguarded.
+bool OpenSavepoint(LadderDatabase& database, const char* name);
+
+// Ends savepoint `name`, keeping what was sent since it opened or, with
+// `undo`, taking it back. Returns false when the database stopped.
+bool CloseSavepoint(LadderDatabase& database, const char* name, bool undo);
+
+// A quiet statement of the ladder inside a savepoint of its own; returns the
+// library's result.
+int SendGuarded(LadderDatabase& database, const std::string& statement);
+
 // A statement row: when it is refused prints the message with the
 // statement's text and counts it. Returns true on success. A null handle
 // fails like a database that did not open.
 bool RunStatement(LadderDatabase& database, const std::string& statement, Message onFailure);
 
 // A statement that a conversion sends: nothing printed, a refusal counted for
-// the summary (the first one kept).
+// the summary (the first one kept). Statement rows and conversion statements
+// go guarded (SendGuarded).
 bool ConversionExecute(LadderDatabase& database, const std::string& statement);
 
 // A query of a ladder of `owner`, sent to `source` (the owner's own handle,

@@ -12,6 +12,7 @@
 #include "ladder/row_loop.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/stored_rows.h"
 #include "ladder/transaction.h"
 #include "maindb/conversions.h"
 
@@ -21,29 +22,32 @@ namespace {
 // price tick; 0.0 when the legs cannot be read or have no settings row.
 double LegSlippageTotal(LadderDatabase& database, int id) {
     double total = 0.0;
-    Rows legs = ConversionQuery(database,
-                                FormatSql("select ID from TradeContract where ParentId = %d;", id));
-    if (!legs) return total;
+    StoredRows legs;
+    if (ReadWalk(database, database.handle,
+                 FormatSql("select ID from TradeContract where ParentId = %d;", id), 1,
+                 legs) != Walk::Read)
+        return total;
     BeginConversionWork(database);
-    while (!legs->IsEof() && !database.stopped) {
-        Rows prices = ConversionQuery(
-            database, FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
-                                "CombInstrumentIdentify = %d;",
-                                legs->GetInt(0)));
-        if (prices) {
+    StoredRows prices;
+    while (!legs.IsEof() && !database.stopped) {
+        Walk read = ReadWalk(database, database.handle,
+                             FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
+                                       "CombInstrumentIdentify = %d;",
+                                       legs.GetInt(0)),
+                             2, prices);
+        if (read == Walk::Read) {
             BeginConversionWork(database);
-            while (!prices->IsEof()) {
+            while (!prices.IsEof()) {
                 // PriceTick is a real (0.2, 0.5, ...); reading it as an
                 // integer would make every fractional tick worth nothing.
-                total += prices->GetDouble(1) * prices->GetDouble(0);
-                prices->MoveNext();
+                total += prices.GetDouble(1) * prices.GetDouble(0);
+                prices.MoveNext();
             }
             prices.Release();
         }
-        legs->MoveNext();
+        legs.MoveNext();
         EndConversionWork(database);
     }
-    legs.Release();
     EndConversionWork(database);
     return total;
 }
@@ -51,9 +55,9 @@ double LegSlippageTotal(LadderDatabase& database, int id) {
 // Adds a column whose default comes from a stored setting: one formatted
 // addition per row of `query` (column 1 as the default), or the fixed
 // `fallback` through the runner when the query meets no row.
-void AddColumnWithStoredDefault(LadderDatabase& database, const char* query, const char* format,
-                                const char* fallback) {
-    int met = ForEachRow(database, query, [&database, format](RecordSet* rows) {
+void AddColumnWithStoredDefault(LadderDatabase& database, const char* query, int columns,
+                                const char* format, const char* fallback) {
+    int met = ForEachRow(database, query, columns, [&database, format](RecordSet* rows) {
         ConversionExecute(database, FormatSql(format, rows->GetInt(1)));
     });
     if (met == 0) RunStatement(database, fallback, Message::M1);
@@ -63,7 +67,7 @@ void AddColumnWithStoredDefault(LadderDatabase& database, const char* query, con
 
 void AddTickNumColumn(LadderRun& run) {
     AddColumnWithStoredDefault(
-        run.main, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;",
+        run.main, "select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;", 2,
         "alter table ArbitrageInstrumentInfo add ticknum integer default %d;",
         "alter table ArbitrageInstrumentInfo add ticknum integer default 1;");
 }
@@ -71,7 +75,7 @@ void AddTickNumColumn(LadderRun& run) {
 void AddSlipColumn(LadderRun& run) {
     // VALUE is read as an integer, so the default is written as a whole number.
     AddColumnWithStoredDefault(run.main, "SELECT ID,VALUE,MEMO FROM SYSTEMCONFIGS where ID = 58;",
-                               "alter table ArbitrageInstrumentInfo add slip double default %d;",
+                               3, "alter table ArbitrageInstrumentInfo add slip double default %d;",
                                "alter table ArbitrageInstrumentInfo add slip double default 3.0;");
 }
 
@@ -83,7 +87,7 @@ void TransferArbitrageSettings(LadderRun& run) {
     ForEachRow(database,
                "select name,fomula,ticknum,reorder,slip,useslip,aboveslipmod,ensureaddtick,"
                "SendOrderType from arset;",
-               [&database](RecordSet* rows) {
+               9, [&database](RecordSet* rows) {
                    std::string formula = QuoteDoubled(rows->GetString(1));
                    int tickNum = rows->GetInt(2);
                    int reorder = rows->GetInt(3);
@@ -106,7 +110,7 @@ void TransferArbitrageSettings(LadderRun& run) {
     // Every total is computed before the first is written, so each is built
     // from the slippage values the transfer above left, whatever the order.
     std::vector<int> ids;
-    ForEachRow(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;",
+    ForEachRow(database, "select CombInstrumentIdentify from ArbitrageInstrumentInfo;", 1,
                [&ids](RecordSet* rows) { ids.push_back(rows->GetInt(0)); });
     std::vector<double> totals;
     totals.reserve(ids.size());
@@ -117,7 +121,7 @@ void TransferArbitrageSettings(LadderRun& run) {
                                               totals[i], ids[i]));
 
     ForEachRow(database,
-               "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;",
+               "select CombInstrumentIdentify,defaultinsert from ArbitrageInstrumentInfo;", 2,
                [&database](RecordSet* rows) {
                    int sendOrderType = rows->GetInt(1);
                    int id = rows->GetInt(0);

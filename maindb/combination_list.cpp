@@ -6,7 +6,7 @@
 
 void RegroupCombinationList(LadderRun& run) {
     LadderDatabase& database = run.main;
-    ForEachRow(database, "select ID,ShowIndex from _CombInstrumentList_old_20220127;",
+    ForEachRow(database, "select ID,ShowIndex from _CombInstrumentList_old_20220127;", 2,
                [&database](RecordSet* rows) {
                    int id = rows->GetInt(0);
                    int showIndex = rows->GetInt(1);

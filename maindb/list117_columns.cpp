@@ -6,6 +6,7 @@
 
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
+#include "ladder/stored_rows.h"
 #include "ladder/transaction.h"
 #include "maindb/conversions.h"
 
@@ -17,8 +18,10 @@ const char* const kAnchorTitle = "委托价格";
 
 void InsertList117TriggerColumns(LadderRun& run) {
     LadderDatabase& database = run.main;
-    Rows rows = ConversionQuery(database, "select name,idx from listcolumns where listid=117;");
-    if (!rows) return;
+    StoredRows rows;
+    if (ReadWalk(database, database.handle, "select name,idx from listcolumns where listid=117;", 2,
+                 rows) != Walk::Read)
+        return;
 
     // Title -> position of the first row with that title. std::string orders
     // by char_traits<char>::compare, which compares as unsigned char (memcmp),
@@ -26,16 +29,16 @@ void InsertList117TriggerColumns(LadderRun& run) {
     std::map<std::string, int> columns;
     int anchorIndex = -1;
     bool anchorFound = false;
-    while (!rows->IsEof()) {
-        std::string title = ColumnText(rows.get(), 0);
-        int idx = rows->GetInt(1);
+    while (!rows.IsEof()) {
+        std::string title = ColumnText(&rows, 0);
+        int idx = rows.GetInt(1);
         columns.emplace(title, idx);
         // The last row carrying the anchor title wins.
         if (title == kAnchorTitle) {
             anchorIndex = idx;
             anchorFound = true;
         }
-        rows->MoveNext();
+        rows.MoveNext();
     }
     rows.Release();
 

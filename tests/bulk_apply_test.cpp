@@ -1,6 +1,9 @@
 // Arbitrage steps 23, 25 and 32 send their rows in batches. On every fixture
 // the batches must leave both files exactly as the rows sent one by one do,
-// print the same and end with the same summary, refused rows included.
+// print the same and end with the same summary, refused rows included,
+// whatever conflict clauses and triggers the tables they write carry; and a
+// table that answers a row by ending the step's transaction stops the
+// ladder there, with nothing of the step left behind, however often it runs.
 #include "ladder/bulk_apply.h"
 
 #include <gtest/gtest.h>
@@ -136,12 +139,12 @@ struct Upgrade {
     std::string out;
     std::string summary;
     std::vector<std::string> executed;
+    int stopCode = 0;
+    int stopStep = -1;
 };
 
-Upgrade RunOnCopy(const Fixture& fixture, bool bulk) {
-    ScratchDir dir;
-    ExecSql(dir.File("NewArbitrage.dat"), fixture.arbitrage);
-    ExecSql(dir.File("velmodb.dat"), fixture.main);
+// One run of the arbitrage ladder on the pair in `dir`.
+Upgrade RunLadder(const ScratchDir& dir, bool bulk) {
     Database* arbitrage = OpenDatabase(dir.File("NewArbitrage.dat"));
     Database* main = OpenDatabase(dir.File("velmodb.dat"));
     Upgrade upgrade;
@@ -159,12 +162,21 @@ Upgrade RunOnCopy(const Fixture& fixture, bool bulk) {
         SetBulkDelivery(true);
         upgrade.summary = ArbitrageSummaryLine(run.arbitrage, summary, "velmodb.dat");
         upgrade.executed = proxy.executed;
+        upgrade.stopCode = run.arbitrage.stopCode;
+        upgrade.stopStep = run.arbitrage.stopStep;
     }
     arbitrage->Close();
     main->Close();
     upgrade.arbitrage = ContentOf(dir.File("NewArbitrage.dat"));
     upgrade.main = ContentOf(dir.File("velmodb.dat"));
     return upgrade;
+}
+
+Upgrade RunOnCopy(const Fixture& fixture, bool bulk) {
+    ScratchDir dir;
+    ExecSql(dir.File("NewArbitrage.dat"), fixture.arbitrage);
+    ExecSql(dir.File("velmodb.dat"), fixture.main);
+    return RunLadder(dir, bulk);
 }
 
 bool SentInBulk(const std::vector<std::string>& executed, const std::string& head) {
@@ -204,6 +216,146 @@ TEST(BulkApply, RefusedRowsAreCountedOnceEach) {
         // (one statement), beside the ladder's own refusals.
         EXPECT_NE(bulk.summary.find("(4 of them inside data conversions,"), std::string::npos)
             << bulk.summary;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kLegTable =
+    "create table ArOrderLegInfo(ArID integer,OrderID integer,leg integer,Offset integer,"
+    "hedge integer,direct integer,investorid varchar(64),ValidData integer";
+
+// Every row the conversions write, logged by the tables' own triggers: a
+// refused batch that kept part of itself shows as rows logged twice.
+const char* const kAudit =
+    "create table audit(what, id, leg);"
+    "create trigger auditLeg after insert on ArOrderLegInfo begin insert into audit "
+    "values('leg',new.OrderID,new.leg); end;"
+    "create trigger auditStatus after update of OrderStatus on ArOrder begin insert into audit "
+    "values('status',new.id,NULL); end;"
+    "create trigger auditSettings after update of fomula on ArOrder begin insert into audit "
+    "values('settings',new.id,NULL); end;"
+    "create trigger auditLegSettings after update of Rate on ArOrderLegInfo begin insert into "
+    "audit values('leg settings',new.OrderID,new.leg); end;";
+
+std::string Raise(const std::string& kind) {
+    return kind == "ignore" ? "raise(ignore)" : "raise(" + kind + ",'refused')";
+}
+
+// Triggers that answer chosen rows of steps 23, 25 and 32 with `kind`.
+std::string RefusingTriggers(const std::string& kind, bool legs, bool status, bool settings,
+                             bool copy) {
+    std::string sql;
+    if (legs)
+        sql +=
+            "create trigger r1 before insert on ArOrderLegInfo when new.OrderID in (5,1100) "
+            "and new.leg=1 begin select " +
+            Raise(kind) + "; end;";
+    if (status)
+        sql +=
+            "create trigger r2 before update of OrderStatus on ArOrder when new.id in "
+            "(700,701) begin select " +
+            Raise(kind) + "; end;";
+    if (settings)
+        sql +=
+            "create trigger r3 before update of fomula on ArOrder when new.ArId=2 begin "
+            "select " +
+            Raise(kind) +
+            "; end;"
+            "create trigger r4 before update of Rate on ArOrderLegInfo when new.ArID=3 "
+            "begin select " +
+            Raise(kind) + "; end;";
+    if (copy)
+        sql +=
+            "create table TradeContract ( ID INTEGER  NOT NULL, ParentId INTEGER  NULL, "
+            "LegIndex INTEGER  NULL, Rate FLOAT  NULL, Direct INTEGER  NULL, Priority INTEGER "
+            " NULL, ordertype integer default 0, pricetype integer default 0, offset integer "
+            "default 0, hedge integer default 49, tick integer default 0);"
+            "create trigger r5 before insert on TradeContract when new.ID=12 begin select " +
+            Raise(kind) + "; end;";
+    return sql;
+}
+
+struct RefusingFixture {
+    std::string name;
+    std::string arbitrage;
+    int stopsAt;  // 0: the ladder runs to its end
+};
+
+std::vector<RefusingFixture> RefusingFixtures() {
+    const std::string orders = std::string(kOrders) + ManyOrders(1200);
+    // The same order stored twice over: its leg records meet a key.
+    const std::string twice =
+        "insert into ArOrder select * from ArOrder where id between 999 "
+        "and 1001;";
+    std::vector<RefusingFixture> fixtures;
+    for (const char* kind : {"fail", "abort", "ignore"}) {
+        fixtures.push_back(
+            {std::string("trigger raise(") + kind + ")",
+             orders + kLegTable + ");" + kAudit + RefusingTriggers(kind, true, true, true, true),
+             0});
+    }
+    for (const char* clause : {"fail", "abort", "ignore", "replace", "rollback"}) {
+        fixtures.push_back({std::string("legs on conflict ") + clause,
+                            orders + twice + kLegTable + ",unique(ArID,OrderID,leg) on conflict " +
+                                clause + ");" + kAudit,
+                            std::string(clause) == "rollback" ? 23 : 0});
+    }
+    // Each place where a row can end the step's transaction, on its own.
+    const struct {
+        const char* name;
+        bool legs, status, settings, copy;
+        int step;
+    } rollbacks[] = {
+        {"leg", true, false, false, false, 23},
+        {"status", false, true, false, false, 25},
+        {"settings", false, false, true, false, 32},
+        {"copied leg", false, false, false, true, 32},
+    };
+    for (const auto& r : rollbacks)
+        fixtures.push_back({std::string(r.name) + " trigger raise(rollback)",
+                            orders + kLegTable + ");" + kAudit +
+                                RefusingTriggers("rollback", r.legs, r.status, r.settings, r.copy),
+                            r.step});
+    return fixtures;
+}
+
+TEST(BulkApply, EqualToRowByRowWhateverTheConflictClausesAndTriggers) {
+    for (const RefusingFixture& fixture : RefusingFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        ScratchDir bulkDir;
+        ScratchDir rowDir;
+        for (const ScratchDir* dir : {&bulkDir, &rowDir}) {
+            ExecSql(dir->File("NewArbitrage.dat"), fixture.arbitrage);
+            ExecSql(dir->File("velmodb.dat"), MainTables() + Combinations());
+        }
+        Upgrade bulk = RunLadder(bulkDir, true);
+        Upgrade rowByRow = RunLadder(rowDir, false);
+        ExpectSameContent(bulk.arbitrage, rowByRow.arbitrage, "NewArbitrage.dat");
+        EXPECT_EQ(bulk.out, rowByRow.out);
+        if (fixture.stopsAt == 0) {
+            EXPECT_EQ(bulk.summary, rowByRow.summary);
+            EXPECT_EQ(bulk.stopCode, 0) << bulk.summary;
+            EXPECT_NE(bulk.summary.find("version 23 -> 36"), std::string::npos) << bulk.summary;
+            continue;
+        }
+        // The step is undone as a whole and the ladder ends there; a second
+        // run meets the same and leaves the file as the first one did. (A
+        // batch does not know which of its rows the table answered so: the
+        // refused rows are counted only row by row.)
+        EXPECT_EQ(bulk.stopCode, 516) << bulk.summary;
+        EXPECT_EQ(bulk.stopStep, fixture.stopsAt);
+        EXPECT_EQ(QuerySql(bulkDir.File("NewArbitrage.dat"), "select ver from verInfo;"),
+                  std::to_string(fixture.stopsAt));
+        EXPECT_NE(bulk.summary.find("the database undid the step"), std::string::npos)
+            << bulk.summary;
+        for (bool mode : {true, false}) {
+            Upgrade again = RunLadder(mode ? bulkDir : rowDir, mode);
+            ExpectSameContent(again.arbitrage, bulk.arbitrage, "NewArbitrage.dat, run again");
+            EXPECT_EQ(again.stopCode, 516);
+        }
     }
 }
 

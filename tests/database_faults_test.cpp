@@ -557,3 +557,60 @@ TEST(Interrupt, StopsCleanlyAndThePlainRunAfterItFinishes) {
         ExpectLikeAnUninterruptedUpgrade(dir->path(), c.label);
     }
 }
+
+namespace {
+
+// A table of the main database that answers a row by ending the step's
+// transaction (a conflict clause or a trigger of ROLLBACK): the step is
+// undone whole and the ladder stops there on every run, with nothing of it
+// landing outside a transaction.
+TEST(StepUndoneByTheDatabase, StopsCleanlyOnEveryRun) {
+    struct Case {
+        const char* label;
+        const char* sql;
+        const char* step;
+    } cases[] = {
+        // Step 92 moves list 117's columns along by their positions.
+        {"on conflict rollback",
+         "create table L2(ID INTEGER PRIMARY KEY, LISTID INTEGER, NAME NVARCHAR(64), TEXTCOLOR "
+         "INTEGER, BKCOLOR INTEGER, FONTNAME NVARCHAR(32), FONTSIZE INTEGER, WIDTH INTEGER, IDX "
+         "INTEGER, ISVISIBLE INTEGER, ALIGN INTEGER, FONTWEIGHT INTEGER, RESERVED INTEGER, "
+         "unique(LISTID,IDX) on conflict rollback);"
+         "insert into L2 select * from LISTCOLUMNS;drop table LISTCOLUMNS;"
+         "alter table L2 rename to LISTCOLUMNS;",
+         "34"},
+        {"trigger raise(rollback)",
+         "create trigger r before insert on LISTCOLUMNS when new.LISTID=117 begin "
+         "select raise(rollback,'refused'); end;",
+         "32"},
+    };
+    const size_t count = sizeof cases / sizeof cases[0];
+    std::vector<std::unique_ptr<ScratchDir>> dirs = SampleCopies(count);
+    std::vector<ToolJob> jobs;
+    for (size_t i = 0; i < count; ++i) {
+        ExecSql(dirs[i]->File(kMain), cases[i].sql);
+        jobs.push_back({dirs[i]->path(), {}, {}});
+    }
+    std::vector<Content> afterFirst(count);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<ToolRun> runs = RunToolsTogether(jobs);
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::string(cases[i].label) + ", run " + std::to_string(round + 1));
+            EXPECT_EQ(runs[i].exitCode, kExitDatabaseFailed) << runs[i].err;
+            EXPECT_NE(runs[i].err.find(std::string("velmodb.dat failed underneath the upgrade at "
+                                                   "step ") +
+                                       cases[i].step + ": the database undid the step"),
+                      std::string::npos)
+                << runs[i].err;
+            EXPECT_EQ(MainVersion(dirs[i]->path()), cases[i].step);
+            Content main = ContentOf(dirs[i]->File(kMain));
+            if (round == 0)
+                afterFirst[i] = main;
+            else
+                ExpectSameContent(main, afterFirst[i], "velmodb.dat after the second run");
+            ExpectIntact(dirs[i]->path(), cases[i].label);
+        }
+    }
+}
+
+}  // namespace

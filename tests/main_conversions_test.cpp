@@ -157,7 +157,11 @@ TEST(List117TriggerColumns, ResultingPositions) {
                   "3|委托价格\n4|C4");
         EXPECT_FALSE(db.SentRollback());
         ASSERT_GE(db.sent().size(), 3u);
-        EXPECT_EQ(db.sent()[1], "E Begin Transaction;");
+        // The list is read and counted again before anything is sent.
+        EXPECT_EQ(db.sent()[1],
+                  "Q select count(*) from (select name,idx from listcolumns where "
+                  "listid=117);");
+        EXPECT_EQ(db.sent()[2], "E Begin Transaction;");
         EXPECT_EQ(db.sent().back(), "E Commit Transaction;");
     }
 }
@@ -177,8 +181,10 @@ TEST(List117TriggerColumns, WithoutAnchorOnlyTheEmptyBracketIsSent) {
     MainFile db(std::string(kListColumns) + InsertColumns(117, TwentyFiveColumns(-1)));
     InsertList117TriggerColumns(db.handles());
     EXPECT_EQ(db.sent(),
-              (std::vector<std::string>{"Q select name,idx from listcolumns where listid=117;",
-                                        "E Begin Transaction;", "E Commit Transaction;"}));
+              (std::vector<std::string>{
+                  "Q select name,idx from listcolumns where listid=117;",
+                  "Q select count(*) from (select name,idx from listcolumns where listid=117);",
+                  "E Begin Transaction;", "E Commit Transaction;"}));
 }
 
 TEST(List117TriggerColumns, ShiftsGoOutInUnsignedByteOrderThenTheTwoPlacements) {
@@ -194,6 +200,7 @@ TEST(List117TriggerColumns, ShiftsGoOutInUnsignedByteOrderThenTheTwoPlacements) 
     InsertList117TriggerColumns(db.handles());
     std::vector<std::string> expected = {
         "Q select name,idx from listcolumns where listid=117;",
+        "Q select count(*) from (select name,idx from listcolumns where listid=117);",
         "E Begin Transaction;",
         "E update listcolumns set idx=6 where listid=117 and name='A';",
         "E update listcolumns set idx=5 where listid=117 and name='AB';",
@@ -229,7 +236,7 @@ TEST(List117TriggerColumns, RefusedBeginStillMovesTheColumnsAndFailedQueryChange
         // like every conversion it goes on, and its updates land.
         ASSERT_EQ(db.handles().main.handle->Execute("Begin Transaction;"), 0);
         InsertList117TriggerColumns(db.handles());
-        EXPECT_EQ(db.sent().at(2), "E Begin Transaction;");
+        EXPECT_EQ(db.sent().at(3), "E Begin Transaction;");
         EXPECT_EQ(db.sent().back(), "E Commit Transaction;");
         EXPECT_EQ(db.Query("select idx from listcolumns where name='委托价格';"), "12");
     }
@@ -254,6 +261,9 @@ TEST(TickNumColumn, DefaultFromFirstBatchOrOne) {
     const std::string ensure = "create table EnsureOrderStrategy(BatchIndex,AddTick);";
     const std::string query =
         "Q select BatchIndex, AddTick from EnsureOrderStrategy where BatchIndex = 1;";
+    const std::string count =
+        "Q select count(*) from (select BatchIndex, AddTick from EnsureOrderStrategy where "
+        "BatchIndex = 1);";
     const std::string fallback =
         "E alter table ArbitrageInstrumentInfo add ticknum integer default 1;";
     struct Case {
@@ -265,11 +275,11 @@ TEST(TickNumColumn, DefaultFromFirstBatchOrOne) {
         {"no row of batch 1",
          ensure + "insert into EnsureOrderStrategy values(2,9);",
          "1",
-         {query, "E Begin Transaction;", "E Commit Transaction;", fallback}},
+         {query, count, "E Begin Transaction;", "E Commit Transaction;", fallback}},
         {"one row",
          ensure + "insert into EnsureOrderStrategy values(1,4);",
          "4",
-         {query, "E Begin Transaction;",
+         {query, count, "E Begin Transaction;",
           "E alter table ArbitrageInstrumentInfo add ticknum integer default 4;",
           "E Commit Transaction;"}},
         // The second addition is rejected (the column exists) and skipped.
@@ -277,7 +287,7 @@ TEST(TickNumColumn, DefaultFromFirstBatchOrOne) {
          ensure + "insert into EnsureOrderStrategy values(1,4);"
                   "insert into EnsureOrderStrategy values(1,7);",
          "4",
-         {query, "E Begin Transaction;",
+         {query, count, "E Begin Transaction;",
           "E alter table ArbitrageInstrumentInfo add ticknum integer default 4;",
           "E alter table ArbitrageInstrumentInfo add ticknum integer default 7;",
           "E Commit Transaction;"}},
@@ -398,13 +408,19 @@ TEST(ArbitrageSettings, TransferSlippageAndOrderType) {
 
     // The bracket of one combination's legs: one pair around the legs, and a
     // commit per leg after the begin of each price query that succeeded.
+    // Each walk is counted again right after its query.
     std::vector<std::string> legs = {
         "Q select ID from TradeContract where ParentId = 1;",
+        "Q select count(*) from (select ID from TradeContract where ParentId = 1);",
         "E Begin Transaction;",
         "Q select PriceTick,slip from ArbitrageInstrumentInfo where CombInstrumentIdentify = 11;",
+        "Q select count(*) from (select PriceTick,slip from ArbitrageInstrumentInfo where "
+        "CombInstrumentIdentify = 11);",
         "E Begin Transaction;",
         "E Commit Transaction;",
         "Q select PriceTick,slip from ArbitrageInstrumentInfo where CombInstrumentIdentify = 12;",
+        "Q select count(*) from (select PriceTick,slip from ArbitrageInstrumentInfo where "
+        "CombInstrumentIdentify = 12);",
         "E Begin Transaction;",
         "E Commit Transaction;",
         "E Commit Transaction;",
@@ -460,16 +476,16 @@ TEST(CombinationListRegrouping, CopiesIntoGroupZero) {
         std::size_t sentCount;
     } cases[] = {
         {"two entries", tables + "insert into _CombInstrumentList_old_20220127 values(7,0),(9,1);",
-         "0|7|0\n0|9|1", 5},
-        {"empty old table", tables, "", 3},
+         "0|7|0\n0|9|1", 6},
+        {"empty old table", tables, "", 4},
         {"duplicate ids",
          tables + "insert into _CombInstrumentList_old_20220127 values(5,0),(5,1);", "0|5|0\n0|5|1",
-         5},
+         6},
         {"rejected entry skipped",
          tables + "insert into _CombInstrumentList_old_20220127 values(7,0),(8,1),(9,2);"
                   "create trigger r before insert on CombInstrumentList when new.ID=8 "
                   "begin select raise(abort,'x'); end;",
-         "0|7|0\n0|9|2", 6},
+         "0|7|0\n0|9|2", 7},
         {"no old table", "create table CombInstrumentList(GroupID,ID,ShowIndex);", "", 1},
     };
     for (const Case& c : cases) {
@@ -483,7 +499,10 @@ TEST(CombinationListRegrouping, CopiesIntoGroupZero) {
         ASSERT_EQ(db.sent().size(), c.sentCount);
         EXPECT_EQ(db.sent().front(), query);
         if (c.sentCount > 1) {
-            EXPECT_EQ(db.sent()[1], "E Begin Transaction;");
+            EXPECT_EQ(db.sent()[1],
+                      "Q select count(*) from (select ID,ShowIndex from "
+                      "_CombInstrumentList_old_20220127);");
+            EXPECT_EQ(db.sent()[2], "E Begin Transaction;");
             EXPECT_EQ(db.sent().back(), "E Commit Transaction;");
         }
         EXPECT_FALSE(db.SentRollback());
@@ -496,8 +515,8 @@ TEST(CombinationListRegrouping, InsertText) {
         "insert into _CombInstrumentList_old_20220127 values(-3,12);"
         "create table CombInstrumentList(GroupID,ID,ShowIndex);");
     RegroupCombinationList(db.handles());
-    ASSERT_EQ(db.sent().size(), 4u);
-    EXPECT_EQ(db.sent()[2], "E insert into CombInstrumentList values(0,-3,12);");
+    ASSERT_EQ(db.sent().size(), 5u);
+    EXPECT_EQ(db.sent()[3], "E insert into CombInstrumentList values(0,-3,12);");
 }
 
 }  // namespace

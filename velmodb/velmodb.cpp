@@ -60,6 +60,14 @@ const int kDefaultBusyTimeoutMs = 3000;
 //   full#N        the Nth Execute answers as the engine does when the disk
 //                 is full: result 13, and an open transaction rolled back
 //   full~TEXT     the same for every Execute whose statement contains TEXT
+//   cut~TEXT      the walk of every Query whose statement contains TEXT ends
+//                 after its first row as a failed read of the disk ends it:
+//                 MoveNext meets the engine's I/O error (SQLITE_IOERR), takes
+//                 it for the end of the rows, and an open transaction of that
+//                 connection is rolled back, as the engine does
+//   cut#N~TEXT    the same after N rows (0: the record set stands on no row)
+// A record set keeps the error that ended its walk (VelmoWalkResult below);
+// the tool cannot see it through the library's interface.
 // A statement that is made to fail is not sent to the engine; a killed
 // Execute never reaches the engine either, so the files are left exactly as
 // the earlier statements made them, as after a power cut between two
@@ -77,6 +85,11 @@ struct Faults {
     std::vector<std::string> openPaths;
     std::vector<long> fullNumbers;
     std::vector<std::string> fullTexts;
+    struct Cut {
+        long rows;
+        std::string text;
+    };
+    std::vector<Cut> cuts;
 };
 
 struct ProcessState {
@@ -134,6 +147,15 @@ void ParseFaults(const char* list, Faults& faults) {
             else
                 into.push_back(text);
         };
+        auto addCut = [&entry, &faults](const std::string& count, const std::string& text) {
+            long rows = 0;
+            if (count != "0" && !ParseCount(count, rows))
+                IgnoreEntry(entry, "expected a row count from 0");
+            else if (text.empty())
+                IgnoreEntry(entry, "empty text");
+            else
+                faults.cuts.push_back(Faults::Cut{rows, text});
+        };
         std::string rest;
         if (afterPrefix("exec#", rest)) {
             addCount(rest, faults.execNumbers);
@@ -153,6 +175,14 @@ void ParseFaults(const char* list, Faults& faults) {
             addCount(rest, faults.fullNumbers);
         } else if (afterPrefix("full~", rest)) {
             addText(rest, faults.fullTexts);
+        } else if (afterPrefix("cut~", rest)) {
+            addCut("1", rest);
+        } else if (afterPrefix("cut#", rest)) {
+            size_t tilde = rest.find('~');
+            if (tilde == std::string::npos)
+                IgnoreEntry(entry, "expected cut#N~TEXT");
+            else
+                addCut(rest.substr(0, tilde), rest.substr(tilde + 1));
         } else if (afterPrefix("open=", rest)) {
             addText(rest, faults.openPaths);
         } else {
@@ -251,10 +281,19 @@ void Trace(const std::string& database, char kind, int result, const char* sql) 
     std::fflush(trace);
 }
 
+// The rows after which a query's walk is cut (see Faults), or -1.
+long CutAfter(const Faults& faults, const char* sql) {
+    for (const Faults::Cut& cut : faults.cuts)
+        if (std::strstr(sql, cut.text.c_str()) != nullptr) return cut.rows;
+    return -1;
+}
+
 class SqliteRecordSet final : public RecordSet {
 public:
-    explicit SqliteRecordSet(sqlite3_stmt* statement, bool onRow)
-        : statement_(statement), onRow_(onRow) {}
+    SqliteRecordSet(sqlite3_stmt* statement, bool onRow, long cutAfter)
+        : statement_(statement), onRow_(onRow), cutAfter_(cutAfter) {
+        if (onRow_ && cutAfter_ == 0) FailRead();
+    }
 
     int Reserved0() override { return -1; }
     int Reserved1() override { return -1; }
@@ -277,9 +316,17 @@ public:
 
     int Reserved2() override { return -1; }
 
+    // An error of the engine ends the walk like its last row: the
+    // interface has no way to tell it. It is kept for walkResult().
     void MoveNext() override {
         if (!onRow_) return;
-        onRow_ = sqlite3_step(statement_) == SQLITE_ROW;
+        if (cutAfter_ >= 0 && ++rowsMet_ >= cutAfter_) {
+            FailRead();
+            return;
+        }
+        int rc = sqlite3_step(statement_);
+        onRow_ = rc == SQLITE_ROW;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) walkResult_ = rc;
     }
 
     void Release() override {
@@ -287,13 +334,29 @@ public:
         delete this;
     }
 
+    // 0 while the walk goes well and once it reached its last row, else the
+    // engine's error that ended it.
+    int walkResult() const { return walkResult_; }
+
 private:
     bool Readable(int column) const {
         return onRow_ && column >= 0 && column < sqlite3_column_count(statement_);
     }
 
+    // As the engine does on a failed read inside a transaction: the error,
+    // and the whole transaction rolled back.
+    void FailRead() {
+        onRow_ = false;
+        walkResult_ = SQLITE_IOERR;
+        sqlite3* db = sqlite3_db_handle(statement_);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+
     sqlite3_stmt* statement_;
     bool onRow_;
+    long cutAfter_;
+    long rowsMet_ = 0;
+    int walkResult_ = 0;
 };
 
 class SqliteDatabase final : public Database {
@@ -382,7 +445,7 @@ private:
             sqlite3_finalize(statement);
             return rc;
         }
-        *out = new SqliteRecordSet(statement, rc == SQLITE_ROW);
+        *out = new SqliteRecordSet(statement, rc == SQLITE_ROW, CutAfter(state.faults, sql));
         return 0;
     }
 
@@ -403,3 +466,10 @@ VELMODB_EXPORT Database* CreateVelmoDB() { return new SqliteDatabase(); }
 // from the library that came with the terminal, and says which one a run
 // went through.
 VELMODB_EXPORT const char* VelmoStandInIdentity() { return "dbupgrade project stand-in library"; }
+
+// For the stand-in's own tests: what ended the walk of one of its record
+// sets (see SqliteRecordSet::walkResult). Not part of the library's
+// interface; the tool never calls it.
+VELMODB_EXPORT int VelmoWalkResult(RecordSet* rows) {
+    return rows ? static_cast<SqliteRecordSet*>(rows)->walkResult() : -1;
+}
