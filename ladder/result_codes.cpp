@@ -1,5 +1,7 @@
 #include "ladder/result_codes.h"
 
+#include "ladder/tool_text.h"
+
 namespace {
 
 using namespace result_code;
@@ -9,26 +11,26 @@ using namespace result_code;
 struct FailureCode {
     int code;
     bool whole;
-    const char* cause;
+    Msg cause;
 };
 
 const FailureCode kFailureCodes[] = {
-    {kReadFailed, false, "the disk could not be read"},
-    {kShortRead, false, "the disk could not be read"},
-    {kWriteFailed, false, "the disk could not be written"},
-    {kSyncFailed, false, "the disk could not be written"},
-    {kFolderSyncFailed, false, "the disk could not be written"},
-    {kTruncateFailed, false, "the disk could not be written"},
-    {kStepUndone, false, "the database undid the step (a ROLLBACK clause or trigger)"},
-    {kBusy, true, "the file is in use by another program"},
-    {kLocked, true, "a table is locked"},
-    {kNoMemory, true, "out of memory"},
-    {kReadOnly, true, "the file cannot be written"},
-    {kIoError, true, "a read or write of the disk failed"},
-    {kDamaged, true, "the file is damaged"},
-    {kFull, true, "the disk is full"},
-    {kCannotOpen, true, "the file or its journal cannot be opened"},
-    {kNotADatabase, true, "the file is not a database"},
+    {kReadFailed, false, Msg::CauseReadFailed},
+    {kShortRead, false, Msg::CauseReadFailed},
+    {kWriteFailed, false, Msg::CauseWriteFailed},
+    {kSyncFailed, false, Msg::CauseWriteFailed},
+    {kFolderSyncFailed, false, Msg::CauseWriteFailed},
+    {kTruncateFailed, false, Msg::CauseWriteFailed},
+    {kStepUndone, false, Msg::CauseStepUndone},
+    {kBusy, true, Msg::CauseBusy},
+    {kLocked, true, Msg::CauseLocked},
+    {kNoMemory, true, Msg::CauseNoMemory},
+    {kReadOnly, true, Msg::CauseReadOnly},
+    {kIoError, true, Msg::CauseIoError},
+    {kDamaged, true, Msg::CauseDamaged},
+    {kFull, true, Msg::CauseFull},
+    {kCannotOpen, true, Msg::CauseCannotOpen},
+    {kNotADatabase, true, Msg::CauseNotADatabase},
 };
 
 const FailureCode* FindFailure(int result) {
@@ -44,7 +46,7 @@ const FailureCode* FindFailure(int result) {
 
 bool IsDatabaseFailure(int result) { return FindFailure(result) != nullptr; }
 
-const char* FailureCause(int result) {
+std::string FailureCause(int result) {
     const FailureCode* code = FindFailure(result);
-    return code ? code->cause : "the database refused the statement";
+    return Say(code ? code->cause : Msg::CauseRefused);
 }

@@ -4,6 +4,8 @@
 #ifndef LADDER_RESULT_CODES_H
 #define LADDER_RESULT_CODES_H
 
+#include <string>
+
 namespace result_code {
 
 const int kBusy = 5;
@@ -44,6 +46,6 @@ bool IsDatabaseFailure(int result);
 
 // Plain words for a database failure ("the disk is full"); for any other
 // result a generic "the database refused the statement".
-const char* FailureCause(int result);
+std::string FailureCause(int result);
 
 #endif

@@ -195,10 +195,10 @@ TEST(ReadWalk, AWalkEndedEarlyOrLeftUncountedStopsItsDatabase) {
             EXPECT_EQ(tap.sent.at(1), "Q " + WalkCountQuery(c.query));
         }
     }
-    EXPECT_STREQ(FailureCause(266), "the disk could not be read");
-    EXPECT_STREQ(FailureCause(778), "the disk could not be written");
-    EXPECT_STREQ(FailureCause(1034), "the disk could not be written");
-    EXPECT_STREQ(FailureCause(10), "a read or write of the disk failed");
+    EXPECT_EQ(FailureCause(266), "the disk could not be read");
+    EXPECT_EQ(FailureCause(778), "the disk could not be written");
+    EXPECT_EQ(FailureCause(1034), "the disk could not be written");
+    EXPECT_EQ(FailureCause(10), "a read or write of the disk failed");
     EXPECT_FALSE(IsDatabaseFailure(4));
     EXPECT_TRUE(IsDatabaseFailure(516));
     db->Close();
