@@ -432,5 +432,29 @@ else
   fail "no hold_file.exe in build-win, or no Linux reference upgrade at $reference"
 fi
 
+echo "-- a Chinese Windows"
+# The user's language Chinese: what the tool says of itself is Chinese (GBK
+# into files), standard output and the exit code are those of the English
+# run, and the log is UTF-8.
+zh="$scratch/chinese"
+mkdir -p "$zh/en" "$zh/zh"
+for side in en zh; do
+  cp "$sample/velmodb.dat" "$sample/NewArbitrage.dat" "$kit/velmodb.dll" "$release/dbupgrade.exe" "$zh/$side/"
+done
+en_rc=0 zh_rc=0
+(cd "$zh/en" && LC_ALL=en_US.UTF-8 wine ./dbupgrade.exe >"$zh/en.out" 2>"$zh/en.err") || en_rc=$?
+(cd "$zh/zh" && LC_ALL=zh_CN.UTF-8 wine ./dbupgrade.exe >"$zh/zh.out" 2>"$zh/zh.err") || zh_rc=$?
+zh_verdict=$(tr -d '\r' <"$zh/zh.err" | tail -1 | iconv -f GBK -t UTF-8 2>/dev/null || true)
+if [ "$en_rc" != "$zh_rc" ] || ! cmp -s "$zh/en.out" "$zh/zh.out"; then
+  fail "Chinese: exit code $zh_rc (English $en_rc), or standard output differs"
+elif [[ "$zh_verdict" != "dbupgrade: 完成：两个数据库都已是最新版本"* ]]; then
+  fail "Chinese: the last line is not the Chinese verdict: $zh_verdict"
+elif ! iconv -f UTF-8 -t UTF-8 "$zh/zh/dbupgrade.log" >/dev/null 2>&1 ||
+  ! grep -q "dbupgrade: 完成" "$zh/zh/dbupgrade.log"; then
+  fail "Chinese: dbupgrade.log is not UTF-8 with the Chinese verdict"
+else
+  pass "Chinese: the verdict in Chinese (GBK), the log in UTF-8, standard output and exit code as in English"
+fi
+
 echo "windows: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]
