@@ -33,15 +33,21 @@ install(TARGETS velmodb
 install(TARGETS make_sample_dbs RUNTIME DESTINATION ${DBUPGRADE_TESTKIT_NAME} COMPONENT testkit)
 
 # Support staff open them with Notepad on the trader's machine: CR LF line
-# ends, plain ASCII.
+# ends; the English one plain ASCII, the Chinese one UTF-8 behind a
+# byte-order mark, which Notepad reads right on Windows 7 and 10 whatever the
+# system's code page (GBK would show only on a Chinese system).
 foreach(component release testkit)
-  set(readme ${CMAKE_BINARY_DIR}/release/${component}/README.txt)
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/release/README-${component}.txt ${readme} @ONLY
-    NEWLINE_STYLE CRLF)
+  foreach(language "" "-zh")
+    set(readme ${CMAKE_BINARY_DIR}/release/${component}/README${language}.txt)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/release/README-${component}${language}.txt
+      ${readme} @ONLY NEWLINE_STYLE CRLF)
+  endforeach()
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/release/release/README.txt
+  ${CMAKE_BINARY_DIR}/release/release/README-zh.txt
   DESTINATION ${DBUPGRADE_PACKAGE_NAME} COMPONENT release)
 install(FILES ${CMAKE_BINARY_DIR}/release/testkit/README.txt
+  ${CMAKE_BINARY_DIR}/release/testkit/README-zh.txt
   DESTINATION ${DBUPGRADE_TESTKIT_NAME} COMPONENT testkit)
 
 if(WIN32)

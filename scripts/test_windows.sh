@@ -247,25 +247,27 @@ for name in "$package" "$kit_package"; do
     continue
   fi
   (cd "$unpacked" && cmake -E tar xf "$win/$name.zip")
-  # Every line ends in CR LF; plain ASCII, or UTF-8 behind a byte-order mark.
-  if [ -f "$unpacked/$name/README.txt" ] && perl -0777 -ne '
-      exit 1 if /(?<!\r)\n|\r(?!\n)/ || !/\r\n\z/;
-      exit 0 unless /[^\x00-\x7f]/;
-      exit(/\A\xEF\xBB\xBF/ && utf8::decode($_) ? 0 : 1)' "$unpacked/$name/README.txt"; then
-    pass "$name/README.txt: $(wc -l <"$unpacked/$name/README.txt") lines, all ending in CR LF"
-  else
-    fail "$name/README.txt is missing or not CR LF text in ASCII (or UTF-8 with a byte-order mark)"
-  fi
+  for readme in README.txt README-zh.txt; do
+    # Every line ends in CR LF; plain ASCII, or UTF-8 behind a byte-order mark.
+    if [ -f "$unpacked/$name/$readme" ] && perl -0777 -ne '
+        exit 1 if /(?<!\r)\n|\r(?!\n)/ || !/\r\n\z/;
+        exit 0 unless /[^\x00-\x7f]/;
+        exit(/\A\xEF\xBB\xBF/ && utf8::decode($_) ? 0 : 1)' "$unpacked/$name/$readme"; then
+      pass "$name/$readme: $(wc -l <"$unpacked/$name/$readme") lines, all ending in CR LF"
+    else
+      fail "$name/$readme is missing or not CR LF text in ASCII (or UTF-8 with a byte-order mark)"
+    fi
+  done
 done
 # The terminal's folder holds the maker's velmodb.dll: a release that brought
 # one along would be copied over it.
-expected="./$package ./$package/README.txt ./$package/dbupgrade.exe "
+expected="./$package ./$package/README-zh.txt ./$package/README.txt ./$package/dbupgrade.exe "
 if [ "$(listed "$package")" = "$expected" ]; then
-  pass "$package.zip holds $package/ with dbupgrade.exe and README.txt only"
+  pass "$package.zip holds $package/ with dbupgrade.exe, README.txt and README-zh.txt only"
 else
   fail "$package.zip holds: $(listed "$package")"
 fi
-expected="./$kit_package ./$kit_package/README.txt ./$kit_package/dbupgrade.exe ./$kit_package/make_sample_dbs.exe ./$kit_package/velmodb.dll "
+expected="./$kit_package ./$kit_package/README-zh.txt ./$kit_package/README.txt ./$kit_package/dbupgrade.exe ./$kit_package/make_sample_dbs.exe ./$kit_package/velmodb.dll "
 if [ "$(listed "$kit_package")" = "$expected" ]; then
   pass "$kit_package.zip holds dbupgrade.exe, velmodb.dll, make_sample_dbs.exe and README.txt"
 else

@@ -37,11 +37,14 @@ for package in "$name" "$kit_name"; do
   tar xzf "$archive" -C "$work/unpacked"
   perl -0777 -ne 'exit(/(?<!\r)\n|\r(?!\n)|[^\x00-\x7f]/ || !/\r\n\z/ ? 1 : 0)' \
     "$work/unpacked/$package/README.txt" || fail "$package/README.txt is not plain ASCII with CR LF line ends"
+  # The Chinese one: UTF-8 behind a byte-order mark, CR LF.
+  perl -0777 -ne 'exit(/(?<!\r)\n|\r(?!\n)/ || !/\r\n\z/ || !/\A\xEF\xBB\xBF/ || !utf8::decode($_) ? 1 : 0)' \
+    "$work/unpacked/$package/README-zh.txt" || fail "$package/README-zh.txt is not UTF-8 with a byte-order mark and CR LF line ends"
 done
 listed() { tar tzf "$work/out/$1.tar.gz" | grep -v '/$' | sort | tr '\n' ' '; }
-expected="$name/README.txt $name/dbupgrade "
+expected="$name/README-zh.txt $name/README.txt $name/dbupgrade "
 [ "$(listed "$name")" = "$expected" ] || fail "release holds: $(listed "$name"); expected: $expected"
-expected="$kit_name/README.txt $kit_name/dbupgrade $kit_name/libvelmodb.so $kit_name/make_sample_dbs "
+expected="$kit_name/README-zh.txt $kit_name/README.txt $kit_name/dbupgrade $kit_name/libvelmodb.so $kit_name/make_sample_dbs "
 [ "$(listed "$kit_name")" = "$expected" ] || fail "test kit holds: $(listed "$kit_name"); expected: $expected"
 release="$work/unpacked/$name" kit="$work/unpacked/$kit_name"
 
@@ -49,6 +52,9 @@ release="$work/unpacked/$name" kit="$work/unpacked/$kit_name"
 first=$(sed -n '4p' "$kit/README.txt")
 [[ "$first" == "NEVER COPY THE velmodb.dll OF THIS KIT INTO A TERMINAL'S FOLDER"* ]] ||
   fail "the test kit's README.txt does not open with its warning: '$first'"
+first=$(grep -v '^\s*$' "$kit/README-zh.txt" | sed -n '4p')
+[[ "$first" == "绝对不要把本测试包中的 velmodb.dll 复制到终端的文件夹中"* ]] ||
+  fail "the test kit's README-zh.txt does not open with its warning: '$first'"
 
 version=$(env -u LD_LIBRARY_PATH "$release/dbupgrade" --version) || fail "--version failed"
 [ "$version" = "$("$tool" --version)" ] || fail "--version says '$version', the build tree's tool '$("$tool" --version)'"
