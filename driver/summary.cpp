@@ -191,6 +191,8 @@ std::string NotDoneReason(const LadderRun& run, const MainSummary& main,
         return Say(Msg::NotDoneLeftAt, {run.main.fileName, std::to_string(ResumeStep(run.main))});
     if (!arbitrage.opening.opened || (!arbitrage.ran && !arbitrage.reopenFailure.empty()))
         return Say(Msg::NotDoneArbitrageDidNotOpen, {run.arbitrage.fileName});
+    if (!arbitrage.ran)
+        return Say(Msg::NotDoneArbitrageNotRun, {run.arbitrage.fileName, arbitrage.notRunReason});
     if (arbitrage.outcome.combinationsUnreadable)
         return Say(
             Msg::NotDoneCombinationsUnreadable,

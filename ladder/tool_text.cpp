@@ -150,6 +150,8 @@ const ToolText kTexts[] = {
     {Msg::NotDoneLeftAt, "{1} is left at version {2}; run again without a starting version",
      "{1} 停留在版本 {2}；请不带起始版本重新运行"},
     {Msg::NotDoneArbitrageDidNotOpen, "{1} did not open", "{1} 无法打开"},
+    {Msg::NotDoneArbitrageNotRun, "{1} was not upgraded in this run ({2}); run again",
+     "{1} 本次运行未升级（{2}）；请重新运行"},
     {Msg::NotDoneCombinationsUnreadable,
      "{1} waits at step {2}: the combinations in {3} could not be read; run again",
      "{1} 停在第 {2} 步：{3} 中的组合无法读取；请重新运行"},

@@ -124,6 +124,7 @@ enum class Msg {
     NotDoneDidNotOpen,
     NotDoneLeftAt,
     NotDoneArbitrageDidNotOpen,
+    NotDoneArbitrageNotRun,
     NotDoneCombinationsUnreadable,
     NotDoneArbitrageLeftAt,
     // arguments

@@ -614,3 +614,66 @@ TEST(StepUndoneByTheDatabase, StopsCleanlyOnEveryRun) {
 }
 
 }  // namespace
+
+// A disk that fails one read, write or sync at a chosen point of the run:
+// the run never says done unless both files equal an uninterrupted
+// upgrade, names a cause of the disk, resumes no lower than where the file
+// stood, and one plain run afterwards ends as an uninterrupted upgrade does.
+TEST(FailingDisk, OneFailedReadWriteOrSyncNeverEndsInADifferentDone) {
+#if !defined(DISK_FAULTS_LIBRARY)
+    GTEST_SKIP() << "no disk fault library in this build";
+#else
+    struct Case {
+        const char* fault;
+        const char* cause;  // a part of the verdict when the run stopped
+    };
+    // The small pair reads about 290 times, writes about 2,900 times and
+    // syncs about 780 times through the engine.
+    const Case cases[] = {
+        {"DISK_FAULT_READ=40", "damaged or unreadable"},
+        {"DISK_FAULT_READ=200", "disk"},
+        {"DISK_FAULT_WRITE=60", "disk"},
+        {"DISK_FAULT_WRITE=1500", "disk"},
+        {"DISK_FAULT_WRITE=2800", "disk"},
+        {"DISK_FAULT_SYNC=3", "disk"},
+        {"DISK_FAULT_SYNC=400", "disk"},
+        {"DISK_FAULT_SYNC=770", "disk"},
+    };
+    const size_t count = std::size(cases);
+    std::vector<std::unique_ptr<ScratchDir>> dirs = SampleCopies(count);
+    std::vector<ToolJob> jobs;
+    for (size_t i = 0; i < count; ++i)
+        jobs.push_back({dirs[i]->path(),
+                        {},
+                        {std::string("LD_PRELOAD=") + DISK_FAULTS_LIBRARY, cases[i].fault}});
+    std::vector<ToolRun> failed = RunToolsTogether(jobs);
+    for (size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        const ToolRun& run = failed[i];
+        EXPECT_TRUE(OnlyToolLines(run.err)) << c.fault << "\n" << run.err;
+        if (run.exitCode == 0) {
+            ExpectLikeAnUninterruptedUpgrade(dirs[i]->path(), std::string(c.fault) + ", said done");
+            continue;
+        }
+        EXPECT_TRUE(run.exitCode == kExitRefused || run.exitCode == kExitDatabaseFailed)
+            << c.fault << "\n"
+            << run.err;
+        std::string verdict = run.err.substr(run.err.rfind("dbupgrade: NOT done: "));
+        EXPECT_NE(verdict.find(c.cause), std::string::npos) << c.fault << "\n" << verdict;
+        // Never below the version velmodb.dat held when the run began (30).
+        size_t at = run.err.find("velmodb.dat: version 30 -> ");
+        if (at != std::string::npos) {
+            EXPECT_GE(std::atoi(run.err.c_str() + at + 27), 30) << c.fault << "\n" << run.err;
+        }
+        EXPECT_EQ(run.err.find("step -1"), std::string::npos) << run.err;
+        ExpectIntact(dirs[i]->path(), c.fault);
+    }
+    for (ToolJob& job : jobs) job.env.clear();
+    std::vector<ToolRun> finished = RunToolsTogether(jobs);
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(finished[i].exitCode, 0) << cases[i].fault << "\n" << finished[i].err;
+        ExpectLikeAnUninterruptedUpgrade(dirs[i]->path(),
+                                         std::string(cases[i].fault) + ", then a plain run");
+    }
+#endif
+}
