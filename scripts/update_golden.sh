@@ -3,8 +3,8 @@
 #   scripts/update_golden.sh [BUILD_DIR]        (default: build)
 #
 # Only for a deliberate change of the statements the tool sends or of what it
-# prints. Check every regenerated file before committing it (see the README,
-# "Golden records").
+# prints. Read the diff of every regenerated file before committing it: only
+# the lines meant to change may differ (docs/testing.md, "Golden records").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -46,4 +46,4 @@ mkdir -p "$dir"
 rm -f "$golden/sample-upgrade.trace"
 (cd "$dir" && VELMODB_TRACE="$golden/sample-upgrade.trace" "$tool" >"$golden/sample-upgrade.out" 2>/dev/null)
 
-ls -l "$golden"
+echo "update_golden: rewritten; read what changed with: git diff --stat tests/golden && git diff tests/golden"

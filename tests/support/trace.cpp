@@ -1,5 +1,6 @@
 #include "support/trace.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "support/test_support.h"
@@ -21,20 +22,25 @@ std::string Unescape(const std::string& text) {
 
 }  // namespace
 
+bool ParseTraceLine(const std::string& line, TracedStatement& statement) {
+    std::size_t a = line.find('\t');
+    std::size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+    std::size_t c = b == std::string::npos ? b : line.find('\t', b + 1);
+    if (c == std::string::npos || b != a + 2) return false;
+    statement.file = line.substr(0, a);
+    statement.kind = line[a + 1];
+    statement.result = std::atoi(line.substr(b + 1, c - b - 1).c_str());
+    statement.text = Unescape(line.substr(c + 1));
+    return true;
+}
+
 std::vector<TracedStatement> ReadTracedExecutes(const std::string& path) {
     std::vector<TracedStatement> executes;
     std::istringstream lines(ReadFile(path));
     std::string line;
     while (std::getline(lines, line)) {
-        std::size_t a = line.find('\t');
-        std::size_t b = line.find('\t', a + 1);
-        std::size_t c = line.find('\t', b + 1);
-        if (c == std::string::npos || line.substr(a + 1, b - a - 1) != "E") continue;
         TracedStatement statement;
-        statement.file = line.substr(0, a);
-        statement.result = std::stoi(line.substr(b + 1, c - b - 1));
-        statement.text = Unescape(line.substr(c + 1));
-        executes.push_back(statement);
+        if (ParseTraceLine(line, statement) && statement.kind == 'E') executes.push_back(statement);
     }
     return executes;
 }

@@ -12,6 +12,9 @@ struct TracedStatement {
     std::string text;  // tab, newline, carriage return and backslash unescaped
 };
 
+// One line of a trace; false when it is not one.
+bool ParseTraceLine(const std::string& line, TracedStatement& statement);
+
 // The Executes of a trace, in order: the Nth is the one VELMODB_FAULTS's
 // exec#N, full#N and kill#N reach.
 std::vector<TracedStatement> ReadTracedExecutes(const std::string& path);
