@@ -20,6 +20,8 @@ packages=(
   time strace
   # sanitizers and the fuzz target
   clang libclang-rt-14-dev
+  # scripts/test.sh checks the format of the sources
+  clang-format
 )
 
 $SUDO apt-get update -q
