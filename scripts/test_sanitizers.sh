@@ -32,6 +32,16 @@ cat >"$suppressions" <<'EOF'
 leak:CreateVelmoDB
 EOF
 
+# The long tests that check many points of a whole upgrade (the kill points
+# of crash_test.cpp, the power cuts of power_loss_test.cpp) cost several
+# times as much here: a seeded part of their points serves (support/test_part.h),
+# while the plain build checks them all. The seed changes daily, so that the
+# days together cover every point; a failure names both values, and setting
+# them again runs the same part.
+export DBUPGRADE_TEST_PART=${DBUPGRADE_TEST_PART:-30}
+export DBUPGRADE_TEST_SEED=${DBUPGRADE_TEST_SEED:-$(date -u +%Y%m%d)}
+echo "== a seeded part of the long tests: DBUPGRADE_TEST_PART=$DBUPGRADE_TEST_PART DBUPGRADE_TEST_SEED=$DBUPGRADE_TEST_SEED"
+
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$logs/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"

@@ -1,5 +1,5 @@
 // An interrupted upgrade resumes where it stopped and ends exactly as an
-// uninterrupted one (issue 12).
+// uninterrupted one.
 //
 // The sample pair (version 30, arbitrage database at 0) is upgraded once
 // without interruption, with VELMODB_TRACE on: the trace gives every Execute
@@ -31,6 +31,7 @@
 #include "maindb/ladder.h"
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
+#include "support/test_part.h"
 #include "support/test_support.h"
 #include "support/trace.h"
 
@@ -40,17 +41,13 @@ const char* const kMainFile = "velmodb.dat";
 const char* const kArbitrageFile = "NewArbitrage.dat";
 const int kKilled = 128 + 9;
 const int kDatabaseFailed = 4;
-// Under the sanitizers every run is several times slower and takes far more
-// memory: fewer points (still over 100, in the same places), fewer runs at
-// once.
-#if defined(__SANITIZE_ADDRESS__)
-const bool kSparse = true;
-#else
-const bool kSparse = false;
-#endif
-
 // Runs started at once; each run of the tool ends with a two-second pause.
-const std::size_t kBatch = kSparse ? 32 : 160;
+// Under the sanitizers each run takes far more memory, so fewer at once.
+#if defined(__SANITIZE_ADDRESS__)
+const std::size_t kBatch = 32;
+#else
+const std::size_t kBatch = 160;
+#endif
 
 std::string MainVersionOf(const std::string& path) {
     bool ok = false;
@@ -358,7 +355,7 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
     };
 
     // Spread evenly over the whole run.
-    const long kSpread = kSparse ? 16 : 48;
+    const long kSpread = 48;
     for (long i = 0; i < kSpread; ++i) add(1 + i * (total - 1) / (kSpread - 1));
 
     // Inside every conversion: its begin, its first rows, a quarter, the
@@ -370,11 +367,9 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
     for (const Span& span : conversions) {
         EXPECT_GT(span.last, span.first + 3);
         long length = span.last - span.first;
-        for (long n = span.first; n <= span.first + (kSparse ? 2 : 4); ++n) add(n);
-        for (long part = 1; part < 4; ++part)
-            if (!kSparse || part == 2) add(span.first + part * length / 4);
-        for (long n = span.last - (kSparse ? 2 : 3); n <= span.last + (kSparse ? 1 : 2); ++n)
-            add(n);
+        for (long n = span.first; n <= span.first + 4; ++n) add(n);
+        for (long part = 1; part < 4; ++part) add(span.first + part * length / 4);
+        for (long n = span.last - 3; n <= span.last + 2; ++n) add(n);
     }
 
     // Inside every multi-row step (a transaction with at least five
@@ -387,7 +382,7 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
         if (open && e.text == "Commit Transaction;" && begin) {
             if (n - begin >= 9) {
                 add((begin + n) / 2);
-                if (!kSparse) add(n - 3);
+                add(n - 3);
             }
             begin = 0;
         }
@@ -401,12 +396,11 @@ std::vector<long> KillPoints(const std::vector<Executed>& run) {
             run[n - 1].text == "update verinfo set dbversion=187;")
             finalStamp = n;
     EXPECT_NE(finalStamp, 0);
-    for (long n = finalStamp - (kSparse ? 3 : 6); n <= finalStamp + (kSparse ? 15 : 18); ++n)
-        add(n);
+    for (long n = finalStamp - 6; n <= finalStamp + 18; ++n) add(n);
 
     // The first statements of the run and the arbitrage ladder's last ones.
-    for (long n = 1; n <= (kSparse ? 4 : 12); ++n) add(n);
-    for (long n = total - (kSparse ? 4 : 8); n <= total; ++n) add(n);
+    for (long n = 1; n <= 12; ++n) add(n);
+    for (long n = total - 8; n <= total; ++n) add(n);
 
     // Just after a table was moved aside, before its new form exists.
     for (long n = 1; n < total; ++n)
@@ -446,10 +440,11 @@ TEST_F(Interrupted, TheUninterruptedRunStampsEveryStep) {
 }
 
 TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
-    std::vector<long> points = KillPoints(Run());
-    ASSERT_GE(points.size(), 100u);
+    std::vector<long> every = KillPoints(Run());
+    ASSERT_GE(every.size(), 100u);
+    std::printf("%zu kill points over %zu Executes\n", every.size(), Run().size());
+    std::vector<long> points = PartOf(every, "kill points checked");
     RecordProperty("kill_points", static_cast<int>(points.size()));
-    std::printf("%zu kill points over %zu Executes\n", points.size(), Run().size());
     std::vector<ToolJob> kills;
     for (long n : points) {
         std::string dir = Fresh("kill-" + std::to_string(n));

@@ -1,5 +1,5 @@
 // An upgrade cut short by a power cut resumes and ends exactly as an
-// uninterrupted one (issue 21). A killed process (crash_test.cpp) keeps every
+// uninterrupted one. A killed process (crash_test.cpp) keeps every
 // write it handed to the system; a power cut also loses what was not synced
 // yet, and may keep any part of it.
 //
@@ -33,6 +33,7 @@
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
 #include "support/power_cut.h"
+#include "support/test_part.h"
 #include "support/test_support.h"
 #include "support/trace.h"
 
@@ -40,14 +41,13 @@ namespace {
 
 const char* const kMainFile = "velmodb.dat";
 const char* const kArbitrageFile = "NewArbitrage.dat";
-// Under the sanitizers every run is several times slower: fewer cuts, in the
-// same places, and fewer runs at once.
+// Runs started at once. Under the sanitizers each run takes far more memory,
+// so fewer at once.
 #if defined(__SANITIZE_ADDRESS__)
-const bool kSparse = true;
+const std::size_t kBatch = 32;
 #else
-const bool kSparse = false;
+const std::size_t kBatch = 160;
 #endif
-const std::size_t kBatch = kSparse ? 32 : 160;
 
 // Each rebuilt folder is run on once; on a memory file system the runs'
 // own syncs cost nothing.
@@ -252,10 +252,12 @@ protected:
             rebuilt.clear();
         };
 
+        std::vector<std::size_t> chosen =
+            PartOf(std::vector<std::size_t>(cuts.begin(), cuts.end()), name + ": cuts checked");
         std::set<std::size_t> seen;
         PowerCutDisk disk(*before_);
         std::size_t played = 0;
-        for (std::size_t cut : cuts) {
+        for (std::size_t cut : chosen) {
             ASSERT_LE(cut, Entries().size());
             for (; played < cut; ++played)
                 ASSERT_EQ(disk.Apply(Entries()[played]), "") << "entry " << played;
@@ -272,7 +274,7 @@ protected:
         }
         if (!jobs.empty()) runAndCheck();
         RecordProperty("rebuilt_folders", static_cast<int>(folders));
-        std::printf("%zu cuts, %zu distinct folders rebuilt, over %zu entries\n", cuts.size(),
+        std::printf("%zu cuts, %zu distinct folders rebuilt, over %zu entries\n", chosen.size(),
                     folders, Entries().size());
         EXPECT_EQ(failed, 0u) << "of " << folders << " rebuilt folders\n" << shown;
     }
@@ -371,7 +373,7 @@ TEST_F(PowerLoss, CutsSpreadOverTheWholeRunFinishAsIfUninterrupted) {
     for (std::size_t i = 0; i < total; ++i)
         if (Entries()[i].kind == 'S') syncs.push_back(i);
     std::set<std::size_t> cuts;
-    const std::size_t spread = kSparse ? 8 : 20;
+    const std::size_t spread = 20;
     for (std::size_t k = 0; k < spread; ++k) {
         cuts.insert(1 + k * (total - 1) / (spread - 1));
         if (syncs.empty()) continue;
@@ -390,7 +392,6 @@ TEST_F(PowerLoss, CutsInsideTheConversionsFinishAsIfUninterrupted) {
         "update verinfo set dbversion=176;",      "update verInfo set ver=24 where idx=0;",
         "update verInfo set ver=26 where idx=0;", "update verInfo set ver=29 where idx=0;",
         "update verInfo set ver=33 where idx=0;"};
-    if (kSparse) stamps = {stamps[1], stamps[4], stamps[6]};
     std::set<std::size_t> cuts;
     for (const std::string& stamp : stamps) {
         Range step = StepWithStamp(stamp);
@@ -413,9 +414,9 @@ TEST_F(PowerLoss, CutsInThe120And119UnitBetweenTheLaddersAndAtBothEndsFinish) {
         if ((*executes_)[i].text == "update verinfo set dbversion=187;")
             finalStamp = static_cast<long>(i + 1);
     ASSERT_GT(finalStamp, 10);
-    AddCutsIn({StartOf(finalStamp - 2), StartOf(finalStamp + (kSparse ? 8 : 16))}, cuts);
+    AddCutsIn({StartOf(finalStamp - 2), StartOf(finalStamp + 16)}, cuts);
 
-    AddCutsIn({0, StartOf(kSparse ? 12 : 24)}, cuts);
+    AddCutsIn({0, StartOf(24)}, cuts);
     std::size_t last = Entries().size();
     AddCutsIn({last > 12 ? last - 12 : 0, last}, cuts);
     cuts.insert(last);
