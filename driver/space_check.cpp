@@ -12,8 +12,8 @@ bool Reaches(const PendingSteps& steps, int step) {
 
 }  // namespace
 
-// Calibrated on the benchmark pairs (bench/measure_disk_peak.sh; the README
-// has the figures): each file is held for the whole run, so its journal keeps
+// Calibrated on the benchmark pairs (bench/measure_disk_peak.sh;
+// docs/performance.md has the figures): each file is held for the whole run, so its journal keeps
 // the size of its largest step to the end, and the peak is the growth of
 // both files plus those journals. Main step 143 copies eight tables and keeps
 // the old ones (the file grows by about its size); the arbitrage file grows
