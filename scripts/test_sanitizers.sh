@@ -38,7 +38,7 @@ EOF
 # while the plain build checks them all. The seed changes daily, so that the
 # days together cover every point; a failure names both values, and setting
 # them again runs the same part.
-export DBUPGRADE_TEST_PART=${DBUPGRADE_TEST_PART:-30}
+export DBUPGRADE_TEST_PART=${DBUPGRADE_TEST_PART:-20}
 export DBUPGRADE_TEST_SEED=${DBUPGRADE_TEST_SEED:-$(date -u +%Y%m%d)}
 echo "== a seeded part of the long tests: DBUPGRADE_TEST_PART=$DBUPGRADE_TEST_PART DBUPGRADE_TEST_SEED=$DBUPGRADE_TEST_SEED"
 
