@@ -250,7 +250,7 @@ const ToolText kTexts[] = {
      "  VELMODB_TRACE=FILE   append one line per statement to FILE\n"
      "  VELMODB_FAULTS=LIST  make chosen calls fail or kill the process, one\n"
      "                       entry per line (exec#N, exec~TEXT, open=NAME,\n"
-     "                       kill#N, ...; see the README)\n",
+     "                       kill#N, ...; see docs/testing.md)\n",
      "用法：dbupgrade [版本]\n"
      "      dbupgrade --check | /check      （说明运行时会做什么；不做任何改动）\n"
      "      dbupgrade --version | /version  （显示本工具的版本）\n"
@@ -289,7 +289,7 @@ const ToolText kTexts[] = {
      "替身数据库库的环境变量：\n"
      "  VELMODB_TRACE=文件   每条语句向该文件追加一行\n"
      "  VELMODB_FAULTS=列表  让指定的调用失败或结束进程，每行一项\n"
-     "                       （exec#N、exec~文本、open=名称、kill#N 等；见 README）\n"},
+     "                       （exec#N、exec~文本、open=名称、kill#N 等；见 docs/testing.md）\n"},
 };
 // clang-format on
 
