@@ -21,10 +21,16 @@ struct OptionWord {
 // Every spelling of every option; the first spelling of each is the one
 // the messages name.
 const OptionWord kOptionWords[] = {
-    {"--check", Command::Check},    {"/check", Command::Check}, {"--help", Command::Help},
-    {"-h", Command::Help},          {"/?", Command::Help},      {"--version", Command::Version},
-    {"/version", Command::Version},
+    {"--check", Command::Check},    {"/check", Command::Check},
+    {"--help", Command::Help},      {"-h", Command::Help},
+    {"/?", Command::Help},          {"--version", Command::Version},
+    {"/version", Command::Version}, {"--restore", Command::Restore},
+    {"/restore", Command::Restore},
 };
+
+bool IsWord(const std::string& word, const char* dashed, const char* slashed) {
+    return word == dashed || word == slashed;
+}
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -127,6 +133,23 @@ bool ParseStartVersion(const std::string& text, int& version) {
 
 Arguments ParseArguments(int argc, const char* const* argv) {
     std::vector<std::string> words(argv + 1, argv + (argc > 1 ? argc : 1));
+    if (!words.empty() && IsWord(words[0], "--no-restore-point", "/no-restore-point")) {
+        std::vector<const char*> rest = {argv[0]};
+        for (int i = 2; i < argc; ++i) rest.push_back(argv[i]);
+        Arguments arguments = ParseArguments(static_cast<int>(rest.size()), rest.data());
+        if (arguments.command == Command::BadArgument) return arguments;
+        if (arguments.command != Command::Upgrade)
+            return Bad("unexpected argument " + words[1] + " after " + words[0]);
+        arguments.withRestorePoint = false;
+        return arguments;
+    }
+    if (words.size() == 2 && IsWord(words[0], "--restore", "/restore") &&
+        IsWord(words[1], "--force", "/force")) {
+        Arguments arguments;
+        arguments.command = Command::Restore;
+        arguments.force = true;
+        return arguments;
+    }
     for (std::size_t i = 0; i < words.size(); ++i) {
         const OptionWord* option = FindOption(words[i]);
         if (!option) continue;

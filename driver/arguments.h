@@ -4,13 +4,18 @@
 
 #include <string>
 
-enum class Command { Upgrade, Check, Help, Version, BadArgument };
+enum class Command { Upgrade, Check, Restore, Help, Version, BadArgument };
 
 struct Arguments {
     Command command = Command::Upgrade;
     // Upgrade only: a starting version was given and read.
     bool hasStartVersion = false;
     int startVersion = 0;
+    // Upgrade only: false with --no-restore-point.
+    bool withRestorePoint = true;
+    // Restore only: --force, going back also over what the terminal wrote
+    // after the upgrade.
+    bool force = false;
     // BadArgument only: the line for standard error, without "dbupgrade: ".
     std::string error;
 };
@@ -25,6 +30,8 @@ bool ParseStartVersion(const std::string& text, int& version);
 // never turn into an upgrade by one extra word. A word that looks like an
 // option but is none is a bad argument wherever it stands. Two or more
 // plain words are all ignored, as the terminal's tool always did.
+// --restore takes --force after it; --no-restore-point goes before the words
+// of an upgrade, which then count as they do without it.
 Arguments ParseArguments(int argc, const char* const* argv);
 
 #endif

@@ -7,6 +7,7 @@
 #include "db/library.h"
 #include "driver/exit_code.h"
 #include "driver/file_system.h"
+#include "driver/restore_point.h"
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
@@ -85,11 +86,13 @@ std::string FileLine(const FileLook& look, int targetVersion, const std::string&
 }  // namespace
 
 int RunCheck(CreateVelmoDBFn factory) {
+    long long combinationRows = 0;
     FileLook main = Look(factory, kMainDatabaseFile, kMainDefaultVersion,
-                         [](LadderDatabase& database, FileLook& look) {
+                         [&combinationRows](LadderDatabase& database, FileLook& look) {
                              MainVersionRecord record = ReadMainVersionRecord(database);
                              look.hasVersion = record.hasRow;
                              look.version = record.version;
+                             combinationRows = CombinationRowsOf(database.handle);
                          });
     FileLook arbitrage =
         Look(factory, kArbitrageDatabaseFile, 0, [](LadderDatabase& database, FileLook& look) {
@@ -99,7 +102,17 @@ int RunCheck(CreateVelmoDBFn factory) {
         });
 
     UpgradeWork work = PendingWork(main, main.version, arbitrage);
-    std::string shortage = SpaceShortage(work, FreeBytesHere());
+    work.combinationRows = combinationRows;
+    work.restorePointBytes = RestorePointBytes(PlanUpgrade(
+        work, PlannedFile{kMainDatabaseFile, main.facts.exists, false, main.version},
+        PlannedFile{kArbitrageDatabaseFile, arbitrage.facts.exists, false, arbitrage.version},
+        main.opened, arbitrage.opened));
+    SpaceShortage space = FindSpaceShortage(work);
+    std::string shortage = space.text;
+    if (!space.text.empty() && space.place != kMainDatabaseFile &&
+        space.place != kArbitrageDatabaseFile)
+        shortage += " in " + space.place;
+    if (space.restorePointOnly) shortage += " (" + space.advice + ")";
 
     // The copy of the combinations waits for a main database that a run
     // leaves current: one that is there and opens.
@@ -109,7 +122,7 @@ int RunCheck(CreateVelmoDBFn factory) {
     std::string arbitrageLine = FileLine(arbitrage, kArbitrageTargetVersion,
                                          ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
                                          work.arbitrageSteps, shortage);
-    PrintToolText(mainLine + "\n" + arbitrageLine + "\n");
+    PrintToolText(mainLine + "\n" + arbitrageLine + "\n" + RestorePointLine() + "\n");
     // Which library a run here would go through: the terminal's own, or the
     // project's stand-in.
     std::string library = LoadedLibraryIsStandIn() ? Say(Msg::LibraryStandIn, {LoadedLibraryPath()})

@@ -155,8 +155,8 @@ FileLook CreateAndCheck(Database* database, const char* fileName) {
 
 UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLook& arbitrage) {
     UpgradeWork work;
-    work.mainBytes = main.facts.size;
-    work.arbitrageBytes = arbitrage.facts.size;
+    work.mainBytes = UsedBytesOf(main.fileName);
+    work.arbitrageBytes = UsedBytesOf(arbitrage.fileName);
     // The steps of a file that opened, also one that is refused now: they are
     // what a run would do once it is free. A missing arbitrage file is
     // created and upgraded from 0.

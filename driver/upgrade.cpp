@@ -14,6 +14,8 @@
 #include "driver/file_system.h"
 #include "driver/interrupt.h"
 #include "driver/language.h"
+#include "driver/restore.h"
+#include "driver/restore_point.h"
 #include "driver/run_log.h"
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
@@ -114,8 +116,9 @@ FileOpening OpeningOf(const FileLook& look) {
 // The run itself; `notDone` receives why the upgrade is not done when the
 // code is not 0, and `refused` the statements refused for what they ask.
 int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
-               std::string& notDone, int& refused) {
+               bool withRestorePoint, std::string& notDone, int& refused) {
     notDone = Say(Msg::NothingChanged);
+    if (RestoreUnfinished()) return kExitRefused;
     if (!FactsOf(kMainDatabaseFile).exists) {
         PrintErrorLine(WrongFolderLine());
         return kExitRefused;
@@ -162,13 +165,28 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
 
     MainVersionRecord record = ReadMainVersionRecord(run.main);
     ReadArbitrageVersionQuietly(arbitrageForMainLadder, arbitrageLook);
-    std::string shortage = SpaceShortage(
-        PendingWork(mainLook, hasStartVersion ? startVersion : record.version, arbitrageLook),
-        FreeBytesHere());
-    if (!shortage.empty()) {
+    UpgradeWork work =
+        PendingWork(mainLook, hasStartVersion ? startVersion : record.version, arbitrageLook);
+    work.combinationRows = CombinationRowsOf(mainObject);
+    UpgradePlan plan = PlanUpgrade(
+        work, PlannedFile{kMainDatabaseFile, mainLook.facts.exists, false, record.version},
+        PlannedFile{kArbitrageDatabaseFile, arbitrageLook.facts.exists, false,
+                    arbitrageLook.version},
+        mainLook.opened, arbitrageLook.opened);
+    if (withRestorePoint) work.restorePointBytes = RestorePointBytes(plan);
+    SpaceShortage shortage = FindSpaceShortage(work);
+    if (!shortage.text.empty()) {
         notDone = Say(Msg::NotDoneNoSpace);
-        ReportNotWritable(kMainDatabaseFile, Say(Msg::NotEnoughSpace, {shortage}),
-                          Say(Msg::FreeSpaceAndRunAgain));
+        ReportNotWritable(shortage.place.c_str(), Say(Msg::NotEnoughSpace, {shortage.text}),
+                          shortage.advice + "; " + Say(Msg::NothingChanged));
+        closeBoth();
+        return kExitRefused;
+    }
+    // The copies are read while both files are held, before the first
+    // statement.
+    bool restorePoint = false;
+    if (!PrepareRestorePoint(plan, withRestorePoint, restorePoint)) {
+        notDone = "no restore point could be made; nothing was changed";
         closeBoth();
         return kExitRefused;
     }
@@ -273,15 +291,19 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     verdict.notCurrent = !mainSummary.outcome.current || !arbitrageCurrent;
     refused = run.main.refusedStatements + run.arbitrage.refusedStatements;
     notDone = NotDoneReason(run, mainSummary, arbitrageSummary);
-    return ExitCodeOf(verdict);
+    int exitCode = ExitCodeOf(verdict);
+    if (restorePoint && exitCode == kExitOk) FinishRestorePoint();
+    return exitCode;
 }
 
 }  // namespace
 
-int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause) {
+int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
+               bool withRestorePoint) {
     std::string notDone;
     int refused = 0;
-    int exitCode = RunLadders(factory, hasStartVersion, startVersion, pause, notDone, refused);
+    int exitCode = RunLadders(factory, hasStartVersion, startVersion, pause, withRestorePoint,
+                              notDone, refused);
     PrintErrorLine(VerdictLine(exitCode, notDone, refused));
     return exitCode;
 }
@@ -310,6 +332,7 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
             std::fflush(stdout);
             return kExitOk;
         case Command::Check:
+        case Command::Restore:
         case Command::Upgrade: break;
     }
     LoadFailure failure;
@@ -322,7 +345,7 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     }
     // Started elsewhere than in the terminal's folder: nothing is made here,
     // not even the log.
-    if (!FactsOf(kMainDatabaseFile).exists) {
+    if (!FactsOf(kMainDatabaseFile).exists && parsed.command != Command::Restore) {
         PrintErrorLine(WrongFolderLine());
         if (parsed.command == Command::Upgrade)
             PrintErrorLine(VerdictLine(kExitRefused, Say(Msg::NothingChanged), 0));
@@ -333,7 +356,10 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? " " : "") + argv[i];
     CatchInterrupts();
     StartRunLog(arguments);
-    int exitCode = RunUpgrade(factory, parsed.hasStartVersion, parsed.startVersion, pause);
+    int exitCode = parsed.command == Command::Restore
+                       ? RunRestore(factory, parsed.force)
+                       : RunUpgrade(factory, parsed.hasStartVersion, parsed.startVersion, pause,
+                                    parsed.withRestorePoint);
     EndRunLog(exitCode);
     InterruptHandled();
     return exitCode;

@@ -13,7 +13,10 @@
 // the main ladder from `startVersion` (or the stored version when
 // `hasStartVersion` is false), then the arbitrage ladder. Returns the exit
 // code.
-int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause);
+// Unless `withRestorePoint` is false, the files it changes are first copied
+// into a restore point (driver/restore_point.h).
+int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
+               bool withRestorePoint = true);
 
 // The usage text that --help, -h and /? print on standard output.
 void PrintUsage();

@@ -23,6 +23,7 @@
 #include "maindb/ladder.h"
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
+#include "support/small_file_system.h"
 #include "support/test_support.h"
 
 namespace {
@@ -170,7 +171,8 @@ TEST(Check, TellsWhatARunWouldDoAndChangesNothing) {
         EXPECT_TRUE(Contains(mainLine, c.mainLine)) << run.out;
         EXPECT_EQ(arbitrageLine.rfind(std::string(kArb) + ": ", 0), 0u) << run.out;
         EXPECT_TRUE(Contains(arbitrageLine, c.arbitrageLine)) << run.out;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+        EXPECT_TRUE(Contains(run.out, "\nrestore point: none\nlibrary: ")) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
         EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(),
                                 [](unsigned char ch) { return ch < 0x80; }));
         EXPECT_EQ(run.err, "");
@@ -301,32 +303,6 @@ TEST(RunLog, ALogThatCannotBeWrittenChangesNothingElse) {
     EXPECT_TRUE(fs::is_directory(without.File(kLog)));
 }
 
-// A tmpfs of a chosen size, mounted for the test's life where this process
-// may mount one.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(long long bytes) {
-        long long kilobytes = (bytes + 4095) / 4096 * 4;
-        std::string options = "size=" + std::to_string(kilobytes) + "k";
-        if (mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0)
-            mounted_ = true;
-        else
-            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    }
-    ~SmallFileSystem() {
-        if (mounted_) umount(dir_.path().c_str());
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    const std::string& WhyNot() const { return why_; }
-    const ScratchDir& Dir() const { return dir_; }
-
-private:
-    ScratchDir dir_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
 long long BlockBytes(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_blocks) * 512 : 0;
@@ -338,11 +314,13 @@ long long BlockBytes(const std::string& path) {
 // goes through.
 TEST(FreeSpace, TooLittleIsRefusedBeforeWritingAndTheEstimateSuffices) {
     UpgradeWork work;
-    work.mainBytes = FactsOf((SampleDir() + "/" + kMain).c_str()).size;
-    work.arbitrageBytes = FactsOf((SampleDir() + "/" + kArb).c_str()).size;
+    work.mainBytes = UsedBytesOf((SampleDir() + "/" + kMain).c_str());
+    work.arbitrageBytes = UsedBytesOf((SampleDir() + "/" + kArb).c_str());
     work.mainSteps = StepsFrom(MainStepsInRunOrder(), 30);
     work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), 0);
-    const long long need = SpaceNeeded(work);
+    // The restore point copies both files whole.
+    const long long need = SpaceNeeded(work) + FactsOf((SampleDir() + "/" + kMain).c_str()).size +
+                           FactsOf((SampleDir() + "/" + kArb).c_str()).size;
     const long long pair =
         BlockBytes(SampleDir() + "/" + kMain) + BlockBytes(SampleDir() + "/" + kArb);
     // The tool's output files and its log beside the pair.

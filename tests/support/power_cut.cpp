@@ -1,6 +1,7 @@
 #include "support/power_cut.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -33,6 +34,17 @@ std::string SectorOf(const std::string& content, long long sector) {
     return content.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(kSector));
 }
 
+// The name inside `base`, or the last part of the path without a base.
+std::string NameOf(const std::string& path, const std::string& base) {
+    if (base.empty() || path.compare(0, base.size() + 1, base + "/") != 0) return LastPart(path);
+    return path.substr(base.size() + 1);
+}
+
+std::string FolderOf(const std::string& name) {
+    std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
 int Find(const std::map<std::string, int>& names, const std::string& name) {
     auto found = names.find(name);
     return found == names.end() ? -1 : found->second;
@@ -40,10 +52,11 @@ int Find(const std::map<std::string, int>& names, const std::string& name) {
 
 }  // namespace
 
-bool ReadPowerLog(const std::string& path, std::vector<PowerLogEntry>& entries,
-                  std::string& error) {
+bool ReadPowerLog(const std::string& path, std::vector<PowerLogEntry>& entries, std::string& error,
+                  const std::string& base) {
     std::string record = ReadFile(path);
     long execute = 0;
+    long fileOp = 0;
     std::size_t at = 0;
     while (at < record.size()) {
         std::size_t end = record.find('\n', at);
@@ -57,10 +70,17 @@ bool ReadPowerLog(const std::string& path, std::vector<PowerLogEntry>& entries,
         entry.kind = line.empty() ? 0 : line[0];
         std::size_t field = 2;
         bool ok = line.size() > 2 && line[1] == ' ';
-        if (ok && entry.kind == 'X') {
+        if (ok && (entry.kind == 'X' || entry.kind == 'K')) {
             long long number = 0;
             ok = ReadNumber(line + " ", field, number);
-            execute = static_cast<long>(number);
+            (entry.kind == 'X' ? execute : fileOp) = static_cast<long>(number);
+        } else if (ok && entry.kind == 'N') {
+            std::size_t end = record.find('\n', at);
+            ok = end != std::string::npos;
+            if (ok) {
+                entry.to = NameOf(record.substr(at, end - at), base);
+                at = end + 1;
+            }
         } else if (ok && entry.kind == 'W') {
             long long length = 0;
             ok = ReadNumber(line, field, entry.offset) && ReadNumber(line, field, length) &&
@@ -79,8 +99,9 @@ bool ReadPowerLog(const std::string& path, std::vector<PowerLogEntry>& entries,
                     " does not read: " + line.substr(0, 80);
             return false;
         }
-        if (entry.kind != 'X') entry.file = LastPart(line.substr(field));
+        if (entry.kind != 'X' && entry.kind != 'K') entry.file = NameOf(line.substr(field), base);
         entry.execute = execute;
+        entry.fileOp = fileOp;
         entries.push_back(entry);
     }
     return true;
@@ -95,7 +116,7 @@ PowerCutDisk::PowerCutDisk(const FolderFiles& before) {
 }
 
 std::string PowerCutDisk::Apply(const PowerLogEntry& entry) {
-    if (entry.kind == 'X') return "";
+    if (entry.kind == 'X' || entry.kind == 'K') return "";
     if (entry.kind == 'O') {
         if (!named_.count(entry.file)) {
             named_[entry.file] = static_cast<int>(files_.size());
@@ -105,7 +126,18 @@ std::string PowerCutDisk::Apply(const PowerLogEntry& entry) {
         return "";
     }
     if (entry.kind == 'R') {
-        lasting_ = named_;
+        std::string folder = FolderOf(entry.file);
+        for (auto it = lasting_.begin(); it != lasting_.end();)
+            it = FolderOf(it->first) == folder ? lasting_.erase(it) : std::next(it);
+        for (const auto& named : named_)
+            if (FolderOf(named.first) == folder) lasting_.insert(named);
+        return "";
+    }
+    if (entry.kind == 'N') {
+        int moved = Find(named_, entry.file);
+        if (moved < 0) return "renamed " + entry.file + ", which is not there";
+        named_.erase(entry.file);
+        named_[entry.to] = moved;
         return "";
     }
     if (entry.kind == 'D') {

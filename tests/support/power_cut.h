@@ -11,16 +11,24 @@
 #include <vector>
 
 struct PowerLogEntry {
-    char kind = 0;         // X O W T S R D, as in the record
-    std::string file;      // the last part of the path
+    char kind = 0;         // X O W T S R D, as in the record; K N from the tool's own work
+    std::string file;      // the last part of the path, or the path inside the base folder
+    std::string to;        // N: the new name
     long long offset = 0;  // W: where the bytes go; T: the new size
     std::string bytes;     // W: the bytes written
     long execute = 0;      // the Execute started last before this entry (X: its own)
+    long fileOp = 0;       // the tool's own sync, rename or delete started last (K: its own)
 };
 
 // Reads a whole record; false, with the reason, when it is cut short or holds
-// an entry it does not know.
-bool ReadPowerLog(const std::string& path, std::vector<PowerLogEntry>& entries, std::string& error);
+// an entry it does not know. With a `base` folder, files are named by their
+// path inside it ("dbupgrade-restore/velmodb.dat"), and a folder's sync (R)
+// makes lasting the names in that folder only; without one, by the last part
+// of their path, all in one folder. Besides the stand-in's entries it reads
+// those of tests/shim/file_ops_shim.cpp: "K <n>" and a rename, "N <from>"
+// with the new path on the next line.
+bool ReadPowerLog(const std::string& path, std::vector<PowerLogEntry>& entries, std::string& error,
+                  const std::string& base = "");
 
 enum class PowerCut {
     // What a killed process leaves: everything the system was given.

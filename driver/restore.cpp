@@ -1,0 +1,173 @@
+#include "driver/restore.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/durable_file.h"
+#include "driver/exit_code.h"
+#include "driver/file_system.h"
+#include "driver/restore_point.h"
+#include "driver/run_plan.h"
+#include "ladder/output.h"
+
+namespace {
+
+const long long kMegabyte = 1024 * 1024;
+
+std::string RestoringPath(const std::string& name) { return CopyPath(name) + ".restoring"; }
+
+int Refuse(const std::string& why) {
+    PrintErrorLine("dbupgrade: " + why + "; nothing was changed");
+    return kExitRefused;
+}
+
+// The tool's own objects on the current files, held from the check until
+// the files are replaced.
+struct HeldFiles {
+    std::vector<Database*> objects;
+    void LetGo() {
+        for (Database* object : objects) object->Close();
+        objects.clear();
+    }
+    ~HeldFiles() { LetGo(); }
+};
+
+// Empty when the current file may be replaced now: it is not there, it is
+// held for this process, or it is damaged or no database at all (what going
+// back is for; nothing else can hold such a file).
+std::string WhyNotReplaceable(CreateVelmoDBFn factory, const std::string& name, HeldFiles& held) {
+    FileFacts facts = FactsOf(name.c_str());
+    if (!facts.exists) return std::string();
+    if (facts.isFolder) return name + " is a folder: move it away and run again";
+    Database* object = factory();
+    if (!object) return "the database library handed out no object for " + name;
+    held.objects.push_back(object);
+    FileLook look = LookAtFile(object, name.c_str(), true);
+    if (look.state == FileState::Damaged || look.state == FileState::NotADatabase)
+        return std::string();
+    std::string advice = RefusalAdvice(look);
+    return advice.empty() ? advice : name + ": " + advice;
+}
+
+// Whether the current file already is as at the restore point.
+bool AtRestorePoint(const RestoreFile& file, const FileDigest& current, bool exists) {
+    if (file.absent) return !exists;
+    return exists && current.size == file.copy.size && current.sha256 == file.copy.sha256;
+}
+
+std::string Megabytes(long long bytes) {
+    return std::to_string((bytes + kMegabyte - 1) / kMegabyte);
+}
+
+}  // namespace
+
+int RunRestore(CreateVelmoDBFn factory, bool force) {
+    RestorePoint point;
+    RestorePointFound found = ReadRestorePoint(point);
+    if (found == RestorePointFound::None) return Refuse("no restore point in this folder");
+    if (found == RestorePointFound::Unreadable)
+        return Refuse(std::string(kRestoreManifest) +
+                      " does not read: the restore point is damaged");
+    const bool finishing = PathExists(kRestoreMarker);
+
+    HeldFiles held;
+    for (const RestoreFile& file : point.files) {
+        std::string why = WhyNotReplaceable(factory, file.name, held);
+        if (!why.empty()) return Refuse(why);
+    }
+    if (!MayWrite(".") || !MayWrite(kRestoreFolder))
+        return Refuse("the folder is read-only: give write access and run again");
+
+    std::string error;
+    for (const RestoreFile& file : point.files) {
+        if (file.absent) continue;
+        FileDigest copy;
+        if (!DigestFile(CopyPath(file.name), copy, error))
+            return Refuse(error + ": the restore point is damaged");
+        if (copy.size != file.copy.size || copy.sha256 != file.copy.sha256)
+            return Refuse(CopyPath(file.name) +
+                          " does not match the restore point's manifest: the restore point is "
+                          "damaged");
+    }
+
+    // What each file needs, and whether the terminal wrote to it after the
+    // upgrade finished (a restore under way has replaced some already).
+    std::vector<const RestoreFile*> pending;
+    std::string changedSince;
+    long long bytesToWrite = 0;
+    for (const RestoreFile& file : point.files) {
+        bool exists = FactsOf(file.name.c_str()).exists;
+        FileDigest current;
+        if (exists && !DigestFile(file.name, current, error)) return Refuse(error);
+        if (AtRestorePoint(file, current, exists)) continue;
+        pending.push_back(&file);
+        bytesToWrite += file.absent ? 0 : file.copy.size;
+        bool asUpgraded =
+            exists && current.size == file.result.size && current.sha256 == file.result.sha256;
+        if (!finishing && file.upgraded && !asUpgraded)
+            changedSince += (changedSince.empty() ? "" : " and ") + file.name;
+    }
+    if (!changedSince.empty() && !force)
+        return Refuse(changedSince +
+                      " changed after the upgrade (the terminal has written to it since): going "
+                      "back loses what was written since the upgrade; dbupgrade --restore "
+                      "--force goes back all the same");
+    if (pending.empty() && !finishing) {
+        PrintErrorLine("dbupgrade: the files already are as at the restore point made " +
+                       point.made + "; nothing was changed");
+        return kExitOk;
+    }
+    long long freeBytes = FreeBytesHere();
+    if (freeBytes >= 0 && bytesToWrite > freeBytes)
+        return Refuse("not enough free space: the restore needs about " + Megabytes(bytesToWrite) +
+                      " MB, " + std::to_string(freeBytes / kMegabyte) +
+                      " MB are free; free some space and run again");
+
+    // Each copy is written out whole before any file is touched.
+    for (const RestoreFile* file : pending) {
+        if (file->absent) continue;
+        FileDigest written, readBack;
+        std::string ignored;
+        if (!CopySynced(CopyPath(file->name), RestoringPath(file->name), written, error) ||
+            !DigestFile(RestoringPath(file->name), readBack, error) ||
+            readBack.sha256 != file->copy.sha256 || readBack.size != file->copy.size) {
+            RemoveIfThere(RestoringPath(file->name), ignored);
+            return Refuse(error.empty()
+                              ? RestoringPath(file->name) + " does not read back as written"
+                              : error);
+        }
+    }
+    if (!WriteSynced(kRestoreMarker, "restoring\n", error) || !SyncFolder(kRestoreFolder, error))
+        return Refuse(error);
+
+    // From here the next --restore finishes what this one leaves. The
+    // journals go first, and for good: one left beside a restored file
+    // would be rolled back into it.
+    held.LetGo();
+    bool ok = true;
+    for (const RestoreFile* file : pending)
+        ok = ok && RemoveIfThere(file->name + "-journal", error);
+    ok = ok && SyncFolder(".", error);
+    for (const RestoreFile* file : pending)
+        ok = ok && (file->absent ? RemoveIfThere(file->name, error)
+                                 : RenameReplacing(RestoringPath(file->name), file->name, error));
+    ok = ok && SyncFolder(".", error);
+    // The upgrade's result is no longer what the folder holds.
+    for (RestoreFile& file : point.files) file.upgraded = false;
+    ok = ok && WriteManifest(point, error) && RemoveIfThere(kRestoreMarker, error) &&
+         SyncFolder(kRestoreFolder, error);
+    if (!ok) {
+        PrintErrorLine("dbupgrade: the restore stopped part-way: " + error +
+                       "; run dbupgrade --restore again to finish it");
+        return kExitDatabaseFailed;
+    }
+
+    std::string restored;
+    for (const RestoreFile& file : point.files)
+        restored += (restored.empty() ? "" : ", ") + file.name +
+                    (file.absent ? " removed (the upgrade had created it)"
+                                 : " back at version " + std::to_string(file.version));
+    PrintErrorLine("dbupgrade: restored the restore point made " + point.made + ": " + restored +
+                   "; a plain run upgrades the files again");
+    return kExitOk;
+}
