@@ -21,7 +21,10 @@
 #     first line and --check name; the kit's tool started by full path from
 #     a terminal's folder also takes that folder's library;
 #   - no velmodb.dll in the current folder or beside the tool, a decoy one on
-#     PATH: exit code 1, naming both places looked in.
+#     PATH: exit code 1, naming both places looked in;
+#   - the restore point and --restore in a folder with a Chinese name, and
+#     --restore refused (exit 3, nothing changed) while another run holds
+#     the files.
 # Exits nonzero on any difference, with a short diff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -456,6 +459,58 @@ elif ! iconv -f UTF-8 -t UTF-8 "$zh/zh/dbupgrade.log" >/dev/null 2>&1 ||
   fail "Chinese: dbupgrade.log is not UTF-8 with the Chinese verdict"
 else
   pass "Chinese: the verdict in Chinese (GBK), the log in UTF-8, standard output and exit code as in English"
+fi
+
+echo "-- the restore point and --restore in a folder with a Chinese name"
+# The upgrade makes the copies while it holds both files; --restore puts the
+# original bytes back. While a second run holds the files (its pause after
+# the main ladder), --restore is refused with exit code 3 and changes
+# nothing; afterwards it restores.
+restore_dir="$scratch/交易终端"
+mkdir -p "$restore_dir"
+cp "$win/dbupgrade.exe" "$win/velmodb.dll" "$restore_dir/"
+"$ref/make_sample_dbs" --small "$restore_dir/originals" >/dev/null
+cp "$restore_dir/originals/velmodb.dat" "$restore_dir/originals/NewArbitrage.dat" "$restore_dir/"
+same_as_originals() {
+  cmp -s "$restore_dir/velmodb.dat" "$restore_dir/originals/velmodb.dat" &&
+    cmp -s "$restore_dir/NewArbitrage.dat" "$restore_dir/originals/NewArbitrage.dat"
+}
+up_rc=0
+(cd "$restore_dir" && wine ./dbupgrade.exe >/dev/null 2>"$scratch/restore-up.err") || up_rc=$?
+back_rc=0
+(cd "$restore_dir" && wine ./dbupgrade.exe --restore >/dev/null 2>"$scratch/restore.err") || back_rc=$?
+if [ "$up_rc" = 0 ] && [ "$back_rc" = 0 ] && same_as_originals &&
+  cmp -s "$restore_dir/dbupgrade-restore/velmodb.dat" "$restore_dir/originals/velmodb.dat"; then
+  pass "upgrade then --restore: both files byte-identical to the originals"
+else
+  fail "upgrade then --restore: exit $up_rc then $back_rc, or the files differ: $(tr -d '\r' <"$scratch/restore.err")"
+fi
+(cd "$restore_dir" && exec wine ./dbupgrade.exe >/dev/null 2>&1) &
+holder=$!
+# The log is written as the run prints: the main ladder's end starts its
+# pause, during which it holds both files.
+for _ in $(seq 1 600); do
+  grep -q "Execute Finished!" "$restore_dir/dbupgrade.log" 2>/dev/null &&
+    [ "$(grep -c "Execute Finished!" "$restore_dir/dbupgrade.log")" -ge 2 ] && break
+  sleep 0.05
+done
+held_before=$(cat "$restore_dir/velmodb.dat" "$restore_dir/NewArbitrage.dat" | md5sum)
+held_rc=0
+(cd "$restore_dir" && VELMODB_BUSY_TIMEOUT_MS=100 wine ./dbupgrade.exe --restore >/dev/null 2>"$scratch/restore-held.err") || held_rc=$?
+held_after=$(cat "$restore_dir/velmodb.dat" "$restore_dir/NewArbitrage.dat" | md5sum)
+wait "$holder" || true
+if [ "$held_rc" = 3 ] && [ "$held_before" = "$held_after" ] &&
+  grep -q "in use by another program" "$scratch/restore-held.err"; then
+  pass "--restore while another run holds the files: exit code 3, nothing changed"
+else
+  fail "--restore while another run holds the files: exit $held_rc: $(tr -d '\r' <"$scratch/restore-held.err")"
+fi
+final_rc=0
+(cd "$restore_dir" && wine ./dbupgrade.exe --restore >/dev/null 2>&1) || final_rc=$?
+if [ "$final_rc" = 0 ] && same_as_originals; then
+  pass "--restore once the files are free: the originals again"
+else
+  fail "--restore once the files are free: exit $final_rc, or the files differ"
 fi
 
 echo "windows: $passes passed, $failures failed"
