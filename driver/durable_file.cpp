@@ -174,6 +174,20 @@ bool ReadThrough(const std::string& path, FileDigest& digest, std::string& error
     return ok;
 }
 
+// Syncs and closes a file written so far with `ok`; the first failure is the
+// one told.
+bool SyncAndClose(Handle out, const std::string& path, bool ok, std::string& error) {
+    if (ok && !SyncFile(out)) {
+        error = Failure("sync", path, SystemCause());
+        ok = false;
+    }
+    if (!CloseFile(out) && ok) {
+        error = Failure("write", path, SystemCause());
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool DigestFile(const std::string& path, FileDigest& digest, std::string& error) {
@@ -192,15 +206,7 @@ bool CopySynced(const std::string& from, const std::string& to, FileDigest& dige
         error = Failure("write", to, SystemCause());
         return false;
     });
-    if (ok && !SyncFile(out)) {
-        error = Failure("sync", to, SystemCause());
-        ok = false;
-    }
-    if (!CloseFile(out) && ok) {
-        error = Failure("write", to, SystemCause());
-        ok = false;
-    }
-    return ok;
+    return SyncAndClose(out, to, ok, error);
 }
 
 bool WriteSynced(const std::string& path, const std::string& text, std::string& error) {
@@ -211,15 +217,7 @@ bool WriteSynced(const std::string& path, const std::string& text, std::string& 
     }
     bool ok = WriteAll(out, text.data(), text.size());
     if (!ok) error = Failure("write", path, SystemCause());
-    if (ok && !SyncFile(out)) {
-        error = Failure("sync", path, SystemCause());
-        ok = false;
-    }
-    if (!CloseFile(out) && ok) {
-        error = Failure("write", path, SystemCause());
-        ok = false;
-    }
-    return ok;
+    return SyncAndClose(out, path, ok, error);
 }
 
 bool ReadSmallFile(const std::string& path, std::string& text) {

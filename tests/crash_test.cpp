@@ -188,14 +188,7 @@ private:
 };
 
 std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
-    std::vector<ToolRun> runs;
-    for (std::size_t start = 0; start < jobs.size(); start += kBatch) {
-        std::vector<ToolJob> batch(jobs.begin() + start,
-                                   jobs.begin() + std::min(jobs.size(), start + kBatch));
-        std::vector<ToolRun> done = RunToolsTogether(batch);
-        runs.insert(runs.end(), done.begin(), done.end());
-    }
-    return runs;
+    return RunToolsInBatches(jobs, kBatch);
 }
 
 // What the checks of a finished pair found.

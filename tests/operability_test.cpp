@@ -22,6 +22,7 @@
 #include "driver/space_check.h"
 #include "maindb/ladder.h"
 #include "support/database_content.h"
+#include "support/lock_holder.h"
 #include "support/parallel_tool_runs.h"
 #include "support/small_file_system.h"
 #include "support/test_support.h"
@@ -69,24 +70,6 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
     }
     return files;
 }
-
-// A second program holding the write lock on a file while it lives.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, const char* take) {
-        sqlite3_open(path.c_str(), &db_);
-        sqlite3_exec(db_, take, nullptr, nullptr, nullptr);
-    }
-    ~LockHolder() {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 TEST(Check, TellsWhatARunWouldDoAndChangesNothing) {
     struct Case {

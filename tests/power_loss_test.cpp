@@ -49,13 +49,6 @@ const std::size_t kBatch = 32;
 const std::size_t kBatch = 160;
 #endif
 
-// Each rebuilt folder is run on once; on a memory file system the runs'
-// own syncs cost nothing.
-std::string MemoryParent() {
-    if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
-    return std::filesystem::temp_directory_path().string();
-}
-
 void WriteFolder(const std::string& dir, const FolderFiles& files) {
     std::filesystem::create_directories(dir);
     for (const auto& file : files) {

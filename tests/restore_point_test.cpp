@@ -22,6 +22,7 @@
 #include "driver/space_check.h"
 #include "maindb/ladder.h"
 #include "support/database_content.h"
+#include "support/lock_holder.h"
 #include "support/parallel_tool_runs.h"
 #include "support/power_cut.h"
 #include "support/small_file_system.h"
@@ -35,11 +36,8 @@ namespace {
 const char* const kMain = "velmodb.dat";
 const char* const kArb = "NewArbitrage.dat";
 const char* const kManifest = "dbupgrade-restore/manifest.txt";
-#if defined(__SANITIZE_ADDRESS__)
-const bool kSparse = true;
-#else
-const bool kSparse = false;
-#endif
+// Fewer cuts and fewer runs at once under the sanitizers.
+const bool kSparse = kUnderSanitizers;
 const std::size_t kBatch = kSparse ? 32 : 160;
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -60,10 +58,6 @@ std::string DigestOfText(const std::string& text, std::size_t piece) {
 bool ManifestParses(const std::string& text) {
     RestorePoint point;
     return ParseManifest(text, point);
-}
-
-std::string MemoryParent() {
-    return fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
 }
 
 // Every file under a folder by its path inside it, the tool's output files
@@ -90,14 +84,7 @@ void WriteFiles(const std::string& dir, const FolderFiles& files) {
 }
 
 std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
-    std::vector<ToolRun> runs;
-    for (std::size_t start = 0; start < jobs.size(); start += kBatch) {
-        std::vector<ToolJob> batch(jobs.begin() + start,
-                                   jobs.begin() + std::min(jobs.size(), start + kBatch));
-        std::vector<ToolRun> done = RunToolsTogether(batch);
-        runs.insert(runs.end(), done.begin(), done.end());
-    }
-    return runs;
+    return RunToolsInBatches(jobs, kBatch);
 }
 
 // The environment of a run under the shim: AddressSanitizer must be told
@@ -258,24 +245,6 @@ TEST(RestorePoint, ACreatedFileIsRemovedAndNoRestorePointMakesNone) {
     EXPECT_TRUE(Contains(none.err, "no restore point in this folder")) << none.err;
 }
 
-// A second program holding the write lock on a file while it lives.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string& path) {
-        sqlite3_open(path.c_str(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
-    }
-    ~LockHolder() {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 // Each refusal leaves every file of the folder as it was: a copy that does
 // not match its digest, files the terminal wrote to after the upgrade
 // (unless --force), a file another program holds, an interrupted restore
@@ -323,7 +292,8 @@ TEST(Restore, RefusalsChangeNothing) {
         ToolRun run;
         {
             std::unique_ptr<LockHolder> held;
-            if (c.holdMain) held = std::make_unique<LockHolder>(dir.File(kMain));
+            if (c.holdMain)
+                held = std::make_unique<LockHolder>(dir.File(kMain), "BEGIN EXCLUSIVE;");
             run = RunTool(dir.path(), c.args, {"VELMODB_BUSY_TIMEOUT_MS=100"});
         }
         EXPECT_EQ(run.exitCode, 3) << run.err;

@@ -114,15 +114,18 @@ void Count() {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    void* caller = __builtin_return_address(0);
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
+// The mode argument that comes with O_CREAT.
+#define MODE_OF(flags, mode)                                    \
+    do {                                                        \
+        if ((flags)&O_CREAT) {                                  \
+            va_list arguments;                                  \
+            va_start(arguments, flags);                         \
+            mode = static_cast<mode_t>(va_arg(arguments, int)); \
+            va_end(arguments);                                  \
+        }                                                       \
+    } while (0)
+
+static int OpenTracked(void* caller, const char* path, int flags, mode_t mode) {
     Shim& shim = Get();
     int fd = shim.open(path, flags, mode);
     if (fd < 0 || !FromTool(caller)) return fd;
@@ -136,15 +139,16 @@ int open(const char* path, int flags, ...) {
     return fd;
 }
 
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    MODE_OF(flags, mode);
+    return OpenTracked(__builtin_return_address(0), path, flags, mode);
+}
+
 int open64(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    return open(path, flags, mode);
+    MODE_OF(flags, mode);
+    return OpenTracked(__builtin_return_address(0), path, flags, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {

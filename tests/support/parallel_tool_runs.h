@@ -9,8 +9,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,34 @@ inline std::vector<ToolRun> RunToolsTogether(const std::vector<ToolJob>& jobs,
         std::remove(err.c_str());
     }
     return runs;
+}
+
+// Under the sanitizers every run of the tool is several times slower and
+// takes far more memory.
+#if defined(__SANITIZE_ADDRESS__)
+const bool kUnderSanitizers = true;
+#else
+const bool kUnderSanitizers = false;
+#endif
+
+// Runs the jobs `batch` at a time (runs of the tool under the sanitizers
+// take far more memory).
+inline std::vector<ToolRun> RunToolsInBatches(const std::vector<ToolJob>& jobs, std::size_t batch) {
+    std::vector<ToolRun> runs;
+    for (std::size_t start = 0; start < jobs.size(); start += batch) {
+        std::vector<ToolJob> some(jobs.begin() + start,
+                                  jobs.begin() + std::min(jobs.size(), start + batch));
+        std::vector<ToolRun> done = RunToolsTogether(some);
+        runs.insert(runs.end(), done.begin(), done.end());
+    }
+    return runs;
+}
+
+// A folder on a memory file system where there is one: many runs of the tool
+// then cost no disk syncs.
+inline std::string MemoryParent() {
+    if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+    return std::filesystem::temp_directory_path().string();
 }
 
 #endif
