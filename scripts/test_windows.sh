@@ -23,8 +23,8 @@
 #   - no velmodb.dll in the current folder or beside the tool, a decoy one on
 #     PATH: exit code 1, naming both places looked in;
 #   - the restore point and --restore in a folder with a Chinese name, and
-#     --restore refused (exit 3, nothing changed) while another run holds
-#     the files.
+#     --restore refused (exit 3, nothing changed) while the terminal holds
+#     a file.
 # Exits nonzero on any difference, with a short diff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -463,9 +463,8 @@ fi
 
 echo "-- the restore point and --restore in a folder with a Chinese name"
 # The upgrade makes the copies while it holds both files; --restore puts the
-# original bytes back. While a second run holds the files (its pause after
-# the main ladder), --restore is refused with exit code 3 and changes
-# nothing; afterwards it restores.
+# original bytes back. While the terminal holds a file, --restore is refused
+# with exit code 3 and changes nothing; afterwards it restores.
 restore_dir="$scratch/交易终端"
 mkdir -p "$restore_dir"
 cp "$win/dbupgrade.exe" "$win/velmodb.dll" "$restore_dir/"
@@ -485,25 +484,24 @@ if [ "$up_rc" = 0 ] && [ "$back_rc" = 0 ] && same_as_originals &&
 else
   fail "upgrade then --restore: exit $up_rc then $back_rc, or the files differ: $(tr -d '\r' <"$scratch/restore.err")"
 fi
-(cd "$restore_dir" && exec wine ./dbupgrade.exe >/dev/null 2>&1) &
+again_rc=0
+(cd "$restore_dir" && wine ./dbupgrade.exe >/dev/null 2>&1) || again_rc=$?
+[ "$again_rc" = 0 ] || fail "the upgrade after --restore: exit $again_rc"
+# The terminal holds velmodb.dat until the flag goes.
+(cd "$restore_dir" && wine "$win/hold_file.exe" lock velmodb.dat held.flag >/dev/null 2>&1) &
 holder=$!
-# The log is written as the run prints: the main ladder's end starts its
-# pause, during which it holds both files.
-for _ in $(seq 1 600); do
-  grep -q "Execute Finished!" "$restore_dir/dbupgrade.log" 2>/dev/null &&
-    [ "$(grep -c "Execute Finished!" "$restore_dir/dbupgrade.log")" -ge 2 ] && break
-  sleep 0.05
-done
+for _ in $(seq 1 600); do [ -e "$restore_dir/held.flag" ] && break; sleep 0.05; done
 held_before=$(cat "$restore_dir/velmodb.dat" "$restore_dir/NewArbitrage.dat" | md5sum)
 held_rc=0
 (cd "$restore_dir" && VELMODB_BUSY_TIMEOUT_MS=100 wine ./dbupgrade.exe --restore >/dev/null 2>"$scratch/restore-held.err") || held_rc=$?
 held_after=$(cat "$restore_dir/velmodb.dat" "$restore_dir/NewArbitrage.dat" | md5sum)
+rm -f "$restore_dir/held.flag"
 wait "$holder" || true
 if [ "$held_rc" = 3 ] && [ "$held_before" = "$held_after" ] &&
   grep -q "in use by another program" "$scratch/restore-held.err"; then
-  pass "--restore while another run holds the files: exit code 3, nothing changed"
+  pass "--restore while the terminal holds velmodb.dat: exit code 3, nothing changed"
 else
-  fail "--restore while another run holds the files: exit $held_rc: $(tr -d '\r' <"$scratch/restore-held.err")"
+  fail "--restore while the terminal holds velmodb.dat: exit $held_rc: $(tr -d '\r' <"$scratch/restore-held.err")"
 fi
 final_rc=0
 (cd "$restore_dir" && wine ./dbupgrade.exe --restore >/dev/null 2>&1) || final_rc=$?
