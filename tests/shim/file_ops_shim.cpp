@@ -62,7 +62,8 @@ int FindTool(dl_phdr_info* info, size_t, void* data) {
 }
 
 Shim& Get() {
-    static Shim shim;
+    // Never destroyed: files are closed after the static destructors have run.
+    static Shim& shim = *new Shim;
     if (shim.ready) return shim;
     shim.ready = true;
     shim.open = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"));
