@@ -96,6 +96,10 @@ bool WriteAll(HANDLE file, const char* data, std::size_t size) {
 bool SyncFile(HANDLE file) { return FlushFileBuffers(file) != 0; }
 bool CloseFile(HANDLE file) { return CloseHandle(file) != 0; }
 
+// Locks belong to each handle here: a read of its own leaves the engine's
+// locks alone.
+void CloseAfterReading(HANDLE file) { CloseHandle(file); }
+
 #else
 
 std::string SystemCause() { return std::strerror(errno); }
@@ -139,6 +143,15 @@ bool SyncFile(int file) {
 
 bool CloseFile(int file) { return close(file) == 0; }
 
+// Closing any descriptor of a file drops every lock this process holds on it,
+// the engine's too: a database file read while the tool holds it would be
+// left open to the terminal for the rest of the run. Descriptors read from
+// stay open until the process ends (a few in a run).
+void CloseAfterReading(int file) {
+    static std::vector<int> keptOpen;
+    keptOpen.push_back(file);
+}
+
 #endif
 
 // Reads `path` through, handing each piece to `take` (false stops it).
@@ -168,7 +181,7 @@ bool ReadThrough(const std::string& path, FileDigest& digest, std::string& error
         }
         offset += got;
     }
-    CloseFile(file);
+    CloseAfterReading(file);
     digest.size = offset;
     digest.sha256 = hash.HexDigest();
     return ok;

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/durable_file.h"
 #include "ladder/write_check.h"
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
@@ -187,6 +191,31 @@ TEST(DatabaseInUse, RefusedUntouchedAndThenUpgradedByAPlainRun) {
         EXPECT_EQ(finished[i].exitCode, 0) << labels[i] << "\n" << finished[i].err;
         ExpectLikeAnUninterruptedUpgrade(dirs[i]->path(), labels[i] + ", then a plain run");
     }
+}
+
+// Whether another process could take the write lock on `file` now: a fresh
+// program (a forked copy of this one would carry the engine's own idea of
+// the locks with it).
+bool AnotherProcessCanWrite(const std::string& file) {
+    std::string command = "sqlite3 '" + file + "' 'BEGIN IMMEDIATE; ROLLBACK;' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// The restore point reads the files while the tool holds them: on Linux
+// closing any descriptor of a file drops the process's locks on it, so the
+// reading must not let the terminal in for the rest of the run.
+TEST(DatabaseInUse, ReadingAHeldFileKeepsOtherProcessesOut) {
+    std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
+    std::string file = dir->File(kMain);
+    Database* tool = OpenDatabase(file);
+    ASSERT_EQ(CheckBeforeWriting(tool).state, WriteCheck::Ready);
+    EXPECT_FALSE(AnotherProcessCanWrite(file)) << "before the read";
+    FileDigest digest;
+    std::string error;
+    ASSERT_TRUE(DigestFile(file, digest, error)) << error;
+    EXPECT_FALSE(AnotherProcessCanWrite(file)) << "after the read";
+    tool->Close();
+    EXPECT_TRUE(AnotherProcessCanWrite(file)) << "after the tool closed it";
 }
 
 // Once checked, the tool's object keeps the file to itself until it closes
