@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/sha256.h"
+#include "ladder/tool_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -20,8 +21,8 @@ namespace {
 
 const std::size_t kChunk = 64 * 1024;
 
-std::string Failure(const char* what, const std::string& path, const std::string& cause) {
-    return std::string("cannot ") + what + " " + path + ": " + cause;
+std::string Failure(Msg what, const std::string& path, const std::string& cause) {
+    return Say(Msg::FileCannot, {Say(what), path, cause});
 }
 
 #if defined(_WIN32)
@@ -159,7 +160,7 @@ template <typename Take>
 bool ReadThrough(const std::string& path, FileDigest& digest, std::string& error, Take take) {
     Handle file = OpenForReading(path);
     if (file == kNoHandle) {
-        error = Failure("read", path, SystemCause());
+        error = Failure(Msg::VerbRead, path, SystemCause());
         return false;
     }
     std::vector<char> buffer(kChunk);
@@ -169,7 +170,7 @@ bool ReadThrough(const std::string& path, FileDigest& digest, std::string& error
     for (;;) {
         long long got = ReadAt(file, buffer.data(), buffer.size(), offset);
         if (got < 0) {
-            error = Failure("read", path, SystemCause());
+            error = Failure(Msg::VerbRead, path, SystemCause());
             ok = false;
             break;
         }
@@ -191,11 +192,11 @@ bool ReadThrough(const std::string& path, FileDigest& digest, std::string& error
 // one told.
 bool SyncAndClose(Handle out, const std::string& path, bool ok, std::string& error) {
     if (ok && !SyncFile(out)) {
-        error = Failure("sync", path, SystemCause());
+        error = Failure(Msg::VerbSync, path, SystemCause());
         ok = false;
     }
     if (!CloseFile(out) && ok) {
-        error = Failure("write", path, SystemCause());
+        error = Failure(Msg::VerbWrite, path, SystemCause());
         ok = false;
     }
     return ok;
@@ -211,12 +212,12 @@ bool CopySynced(const std::string& from, const std::string& to, FileDigest& dige
                 std::string& error) {
     Handle out = OpenForWriting(to);
     if (out == kNoHandle) {
-        error = Failure("write", to, SystemCause());
+        error = Failure(Msg::VerbWrite, to, SystemCause());
         return false;
     }
     bool ok = ReadThrough(from, digest, error, [&](const char* data, std::size_t size) {
         if (WriteAll(out, data, size)) return true;
-        error = Failure("write", to, SystemCause());
+        error = Failure(Msg::VerbWrite, to, SystemCause());
         return false;
     });
     return SyncAndClose(out, to, ok, error);
@@ -225,11 +226,11 @@ bool CopySynced(const std::string& from, const std::string& to, FileDigest& dige
 bool WriteSynced(const std::string& path, const std::string& text, std::string& error) {
     Handle out = OpenForWriting(path);
     if (out == kNoHandle) {
-        error = Failure("write", path, SystemCause());
+        error = Failure(Msg::VerbWrite, path, SystemCause());
         return false;
     }
     bool ok = WriteAll(out, text.data(), text.size());
-    if (!ok) error = Failure("write", path, SystemCause());
+    if (!ok) error = Failure(Msg::VerbWrite, path, SystemCause());
     return SyncAndClose(out, path, ok, error);
 }
 
@@ -253,7 +254,8 @@ bool PathExists(const std::string& path) {
 bool RenameReplacing(const std::string& from, const std::string& to, std::string& error) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    error = Failure("rename", from, SystemCause() + " (to " + to + ")");
+    error = Failure(Msg::VerbRename, from,
+                    SystemCause() + Say(Msg::InParentheses, {Say(Msg::RenameTo, {to})}));
     return false;
 }
 
@@ -262,14 +264,14 @@ bool RemoveIfThere(const std::string& path, std::string& error) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
     SetLastError(code);
-    error = Failure("remove", path, SystemCause());
+    error = Failure(Msg::VerbRemove, path, SystemCause());
     return false;
 }
 
 bool MakeFolder(const std::string& path, std::string& error) {
     if (CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
         return true;
-    error = Failure("make the folder", path, SystemCause());
+    error = Failure(Msg::VerbMakeFolder, path, SystemCause());
     return false;
 }
 
@@ -282,30 +284,31 @@ bool SyncFolder(const std::string&, std::string&) { return true; }
 
 bool RenameReplacing(const std::string& from, const std::string& to, std::string& error) {
     if (rename(from.c_str(), to.c_str()) == 0) return true;
-    error = Failure("rename", from, SystemCause() + " (to " + to + ")");
+    error = Failure(Msg::VerbRename, from,
+                    SystemCause() + Say(Msg::InParentheses, {Say(Msg::RenameTo, {to})}));
     return false;
 }
 
 bool RemoveIfThere(const std::string& path, std::string& error) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
-    error = Failure("remove", path, SystemCause());
+    error = Failure(Msg::VerbRemove, path, SystemCause());
     return false;
 }
 
 bool MakeFolder(const std::string& path, std::string& error) {
     if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
-    error = Failure("make the folder", path, SystemCause());
+    error = Failure(Msg::VerbMakeFolder, path, SystemCause());
     return false;
 }
 
 bool SyncFolder(const std::string& path, std::string& error) {
     int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        error = Failure("sync the folder", path, SystemCause());
+        error = Failure(Msg::VerbSyncFolder, path, SystemCause());
         return false;
     }
     bool ok = SyncFile(folder);
-    if (!ok) error = Failure("sync the folder", path, SystemCause());
+    if (!ok) error = Failure(Msg::VerbSyncFolder, path, SystemCause());
     close(folder);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "driver/restore_point.h"
 #include "driver/run_plan.h"
 #include "ladder/output.h"
+#include "ladder/tool_text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const long long kMegabyte = 1024 * 1024;
 std::string RestoringPath(const std::string& name) { return CopyPath(name) + ".restoring"; }
 
 int Refuse(const std::string& why) {
-    PrintErrorLine("dbupgrade: " + why + "; nothing was changed");
+    PrintErrorLine("dbupgrade: " + Say(Msg::RestoreRefused, {why}));
     return kExitRefused;
 }
 
@@ -38,15 +39,15 @@ struct HeldFiles {
 std::string WhyNotReplaceable(CreateVelmoDBFn factory, const std::string& name, HeldFiles& held) {
     FileFacts facts = FactsOf(name.c_str());
     if (!facts.exists) return std::string();
-    if (facts.isFolder) return name + " is a folder: move it away and run again";
+    if (facts.isFolder) return Say(Msg::RestoreIsFolder, {name});
     Database* object = factory();
-    if (!object) return "the database library handed out no object for " + name;
+    if (!object) return Say(Msg::RestoreNoObject, {name});
     held.objects.push_back(object);
     FileLook look = LookAtFile(object, name.c_str(), true);
     if (look.state == FileState::Damaged || look.state == FileState::NotADatabase)
         return std::string();
     std::string advice = RefusalAdvice(look);
-    return advice.empty() ? advice : name + ": " + advice;
+    return advice.empty() ? advice : Say(Msg::WhereAndCause, {name, advice});
 }
 
 // Whether the current file already is as at the restore point.
@@ -64,10 +65,9 @@ std::string Megabytes(long long bytes) {
 int RunRestore(CreateVelmoDBFn factory, bool force) {
     RestorePoint point;
     RestorePointFound found = ReadRestorePoint(point);
-    if (found == RestorePointFound::None) return Refuse("no restore point in this folder");
+    if (found == RestorePointFound::None) return Refuse(Say(Msg::NoRestorePoint));
     if (found == RestorePointFound::Unreadable)
-        return Refuse(std::string(kRestoreManifest) +
-                      " does not read: the restore point is damaged");
+        return Refuse(Say(Msg::ManifestUnreadable, {kRestoreManifest}));
     const bool finishing = PathExists(kRestoreMarker);
 
     HeldFiles held;
@@ -75,19 +75,16 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
         std::string why = WhyNotReplaceable(factory, file.name, held);
         if (!why.empty()) return Refuse(why);
     }
-    if (!MayWrite(".") || !MayWrite(kRestoreFolder))
-        return Refuse("the folder is read-only: give write access and run again");
+    if (!MayWrite(".") || !MayWrite(kRestoreFolder)) return Refuse(Say(Msg::RestoreFolderReadOnly));
 
     std::string error;
     for (const RestoreFile& file : point.files) {
         if (file.absent) continue;
         FileDigest copy;
         if (!DigestFile(CopyPath(file.name), copy, error))
-            return Refuse(error + ": the restore point is damaged");
+            return Refuse(Say(Msg::RestorePointDamaged, {error}));
         if (copy.size != file.copy.size || copy.sha256 != file.copy.sha256)
-            return Refuse(CopyPath(file.name) +
-                          " does not match the restore point's manifest: the restore point is "
-                          "damaged");
+            return Refuse(Say(Msg::CopyMismatch, {CopyPath(file.name)}));
     }
 
     // What each file needs, and whether the terminal wrote to it after the
@@ -105,23 +102,19 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
         bool asUpgraded =
             exists && current.size == file.result.size && current.sha256 == file.result.sha256;
         if (!finishing && file.upgraded && !asUpgraded)
-            changedSince += (changedSince.empty() ? "" : " and ") + file.name;
+            changedSince =
+                changedSince.empty() ? file.name : Say(Msg::AndJoin, {changedSince, file.name});
     }
     if (!changedSince.empty() && !force)
-        return Refuse(changedSince +
-                      " changed after the upgrade (the terminal has written to it since): going "
-                      "back loses what was written since the upgrade; dbupgrade --restore "
-                      "--force goes back all the same");
+        return Refuse(Say(Msg::ChangedSinceUpgrade, {changedSince}));
     if (pending.empty() && !finishing) {
-        PrintErrorLine("dbupgrade: the files already are as at the restore point made " +
-                       point.made + "; nothing was changed");
+        PrintErrorLine("dbupgrade: " + Say(Msg::AlreadyAtRestorePoint, {point.made}));
         return kExitOk;
     }
     long long freeBytes = FreeBytesHere();
     if (freeBytes >= 0 && bytesToWrite > freeBytes)
-        return Refuse("not enough free space: the restore needs about " + Megabytes(bytesToWrite) +
-                      " MB, " + std::to_string(freeBytes / kMegabyte) +
-                      " MB are free; free some space and run again");
+        return Refuse(Say(Msg::RestoreNoSpace,
+                          {Megabytes(bytesToWrite), std::to_string(freeBytes / kMegabyte)}));
 
     // Each copy is written out whole before any file is touched.
     for (const RestoreFile* file : pending) {
@@ -132,9 +125,8 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
             !DigestFile(RestoringPath(file->name), readBack, error) ||
             readBack.sha256 != file->copy.sha256 || readBack.size != file->copy.size) {
             RemoveIfThere(RestoringPath(file->name), ignored);
-            return Refuse(error.empty()
-                              ? RestoringPath(file->name) + " does not read back as written"
-                              : error);
+            return Refuse(error.empty() ? Say(Msg::ReadBackFailed, {RestoringPath(file->name)})
+                                        : error);
         }
     }
     if (!WriteSynced(kRestoreMarker, "restoring\n", error) || !SyncFolder(kRestoreFolder, error))
@@ -157,17 +149,16 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
     ok = ok && WriteManifest(point, error) && RemoveIfThere(kRestoreMarker, error) &&
          SyncFolder(kRestoreFolder, error);
     if (!ok) {
-        PrintErrorLine("dbupgrade: the restore stopped part-way: " + error +
-                       "; run dbupgrade --restore again to finish it");
+        PrintErrorLine("dbupgrade: " + Say(Msg::RestoreStoppedPartWay, {error}));
         return kExitDatabaseFailed;
     }
 
     std::string restored;
     for (const RestoreFile& file : point.files)
-        restored += (restored.empty() ? "" : ", ") + file.name +
-                    (file.absent ? " removed (the upgrade had created it)"
-                                 : " back at version " + std::to_string(file.version));
-    PrintErrorLine("dbupgrade: restored the restore point made " + point.made + ": " + restored +
-                   "; a plain run upgrades the files again");
+        restored += (restored.empty() ? "" : Say(Msg::ListSeparator)) +
+                    (file.absent ? Say(Msg::RestoredFileRemoved, {file.name})
+                                 : Say(Msg::RestoredFileVersion,
+                                       {file.name, std::to_string(file.version)}));
+    PrintErrorLine("dbupgrade: " + Say(Msg::Restored, {point.made, restored}));
     return kExitOk;
 }

@@ -8,6 +8,7 @@
 #include "driver/run_log.h"
 #include "driver/version.h"
 #include "ladder/output.h"
+#include "ladder/tool_text.h"
 #include "maindb/ladder.h"
 
 const char* const kRestoreFolder = "dbupgrade-restore";
@@ -59,7 +60,7 @@ bool CopyOne(const std::string& name, FileDigest& digest, std::string& error) {
         return false;
     }
     if (!SameDigest(digest, readBack)) {
-        error = partial + " does not read back as written";
+        error = Say(Msg::ReadBackFailed, {partial});
         RemoveIfThere(partial, ignored);
         return false;
     }
@@ -233,7 +234,7 @@ bool MakeRestorePoint(const UpgradePlan& plan, bool& kept, std::string& error) {
 bool RecordUpgradeResult(std::string& error) {
     RestorePoint point;
     if (ReadRestorePoint(point) != RestorePointFound::Whole) {
-        error = std::string(kRestoreManifest) + " does not read";
+        error = Say(Msg::RestorePointUnreadable, {kRestoreManifest});
         return false;
     }
     for (RestoreFile& file : point.files) {
@@ -244,33 +245,35 @@ bool RecordUpgradeResult(std::string& error) {
 }
 
 std::string RestorePointLine() {
-    std::string line = "restore point: ";
     if (PathExists(kRestoreMarker))
-        return line + "a restore was interrupted: dbupgrade --restore finishes it";
+        return Say(Msg::RestorePointLine, {Say(Msg::RestorePointInterrupted)});
     RestorePoint point;
     RestorePointFound found = ReadRestorePoint(point);
-    if (found == RestorePointFound::None) return line + "none";
+    if (found == RestorePointFound::None)
+        return Say(Msg::RestorePointLine, {Say(Msg::RestorePointNone)});
     if (found == RestorePointFound::Unreadable)
-        return line + std::string(kRestoreManifest) + " does not read";
+        return Say(Msg::RestorePointLine, {Say(Msg::RestorePointUnreadable, {kRestoreManifest})});
     std::string versions;
     long long bytes = 0;
     bool finished = true;
     for (const RestoreFile& file : point.files) {
-        versions += versions.empty() ? "" : ", ";
-        versions += file.name + (file.absent ? std::string(" absent")
-                                             : " version " + std::to_string(file.version));
+        if (!versions.empty()) versions += Say(Msg::ListSeparator);
+        versions += file.absent ? Say(Msg::RestorePointFileAbsent, {file.name})
+                                : Say(Msg::RestorePointFileVersion,
+                                      {file.name, std::to_string(file.version)});
         bytes += file.copy.size;
         finished = finished && file.upgraded;
     }
-    return line + "in " + kRestoreFolder + ", made " + point.made + " before the upgrade from " +
-           versions + ", " + Megabytes(bytes) +
-           (finished ? "; the upgrade finished" : "; the upgrade has not finished");
+    return Say(
+        Msg::RestorePointLine,
+        {Say(Msg::RestorePointWhere, {kRestoreFolder, point.made, versions, Megabytes(bytes)}) +
+         Say(finished ? Msg::RestorePointFinished : Msg::RestorePointUnfinished)});
 }
 
 bool PrepareRestorePoint(const UpgradePlan& plan, bool wanted, bool& made) {
     made = false;
     if (!wanted) {
-        PrintErrorLine("dbupgrade: no restore point made (--no-restore-point)");
+        PrintErrorLine("dbupgrade: " + Say(Msg::NoRestorePointMade));
         return true;
     }
     bool changes = false;
@@ -279,30 +282,23 @@ bool PrepareRestorePoint(const UpgradePlan& plan, bool wanted, bool& made) {
     bool kept = false;
     std::string error;
     if (!MakeRestorePoint(plan, kept, error)) {
-        PrintErrorLine("dbupgrade: cannot make the restore point: " + error +
-                       "; mend that and run again, or run dbupgrade --no-restore-point to "
-                       "upgrade without one; nothing was changed");
+        PrintErrorLine("dbupgrade: " + Say(Msg::CannotMakeRestorePoint, {error}));
         return false;
     }
     made = true;
-    PrintErrorLine(
-        std::string("dbupgrade: ") +
-        (kept ? "kept the restore point that this run carries on from" : "made a restore point") +
-        " in " + kRestoreFolder + "; dbupgrade --restore goes back to it");
+    PrintErrorLine("dbupgrade: " +
+                   Say(kept ? Msg::KeptRestorePoint : Msg::MadeRestorePoint, {kRestoreFolder}));
     return true;
 }
 
 void FinishRestorePoint() {
     std::string error;
     if (!RecordUpgradeResult(error))
-        PrintErrorLine("dbupgrade: the restore point does not know the upgraded files: " + error +
-                       "; dbupgrade --restore will ask for --force");
+        PrintErrorLine("dbupgrade: " + Say(Msg::RestorePointUnaware, {error}));
 }
 
 bool RestoreUnfinished() {
     if (!PathExists(kRestoreMarker)) return false;
-    PrintErrorLine(
-        "dbupgrade: a restore was interrupted in this folder: run dbupgrade --restore to finish "
-        "it; nothing was changed");
+    PrintErrorLine("dbupgrade: " + Say(Msg::RestoreInterrupted));
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "driver/file_system.h"
 #include "ladder/runner.h"
+#include "ladder/tool_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -186,30 +187,28 @@ SpaceShortage FindSpaceShortage(const UpgradeWork& work) {
     const char* driver = mainPart > arbitragePart ? "velmodb.dat" : "NewArbitrage.dat";
     if (freeHere >= 0 && folderNeed > freeHere) {
         shortage.place = driver;
-        shortage.text = "the upgrade needs about " + Megabytes(folderNeed) + " MB, " +
-                        std::to_string(freeHere / kMegabyte) + " MB are free";
-        shortage.advice = "free some space and run again";
+        shortage.text =
+            Say(Msg::SpaceNeeds, {Megabytes(folderNeed), std::to_string(freeHere / kMegabyte)});
+        shortage.advice = Say(Msg::SpaceFree);
         return shortage;
     }
     long long withCopies = folderNeed + work.restorePointBytes;
     if (freeHere >= 0 && withCopies > freeHere) {
         shortage.place = driver;
-        shortage.text = "the upgrade needs about " + Megabytes(folderNeed) +
-                        " MB and its restore point " + Megabytes(work.restorePointBytes) +
-                        " MB more, " + std::to_string(freeHere / kMegabyte) + " MB are free";
-        shortage.advice =
-            "free some space and run again, or run dbupgrade --no-restore-point to upgrade "
-            "without a restore point";
+        shortage.text = Say(Msg::SpaceNeedsWithRestorePoint,
+                            {Megabytes(folderNeed), Megabytes(work.restorePointBytes),
+                             std::to_string(freeHere / kMegabyte)});
+        shortage.advice = Say(Msg::SpaceFreeOrNoRestorePoint);
         shortage.restorePointOnly = true;
         return shortage;
     }
     if (temporaryHere) return shortage;
     long long freeThere = FreeBytesAt(temporary);
     if (freeThere >= 0 && temporaryNeed > freeThere) {
-        shortage.place = "the temporary folder " + temporary;
-        shortage.text = "the upgrade's temporary files need about " + Megabytes(temporaryNeed) +
-                        " MB there, " + std::to_string(freeThere / kMegabyte) + " MB are free";
-        shortage.advice = "free some space there and run again";
+        shortage.place = Say(Msg::TemporaryFolder, {temporary});
+        shortage.text = Say(Msg::SpaceTemporaryNeeds,
+                            {Megabytes(temporaryNeed), std::to_string(freeThere / kMegabyte)});
+        shortage.advice = Say(Msg::SpaceFreeThere);
     }
     return shortage;
 }

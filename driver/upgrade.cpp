@@ -186,7 +186,7 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     // statement.
     bool restorePoint = false;
     if (!PrepareRestorePoint(plan, withRestorePoint, restorePoint)) {
-        notDone = "no restore point could be made; nothing was changed";
+        notDone = Say(Msg::NotDoneNoRestorePoint);
         closeBoth();
         return kExitRefused;
     }
