@@ -33,22 +33,52 @@ namespace {
 const char* const kToolFileName = "dbupgrade.exe";
 const char kSeparator = '\\';
 
-std::string CurrentFolder() {
-    DWORD size = GetCurrentDirectoryA(0, nullptr);
-    if (size == 0) return "";
-    std::vector<char> buffer(size);
-    DWORD length = GetCurrentDirectoryA(size, buffer.data());
-    return length == 0 || length >= size ? "" : std::string(buffer.data(), length);
+// Paths are held as UTF-8 and reach Windows through its wide calls, so that
+// a folder whose name the system's code page cannot spell (a Chinese name on
+// a Western system) still loads; they are shown in the code page's text.
+std::string Utf8Of(const wchar_t* text, int length) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return "";
+    std::string converted(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, &converted[0], size, nullptr, nullptr);
+    return converted;
 }
 
-// GetModuleFileNameA says nothing of a path cut short but that it filled the
+std::wstring WideOf(const std::string& utf8) {
+    int length = static_cast<int>(utf8.size());
+    int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    if (size <= 0) return std::wstring();
+    std::wstring converted(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, &converted[0], size);
+    return converted;
+}
+
+std::string Shown(const std::string& utf8) {
+    std::wstring wide = WideOf(utf8);
+    int length = static_cast<int>(wide.size());
+    int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return utf8;
+    std::string converted(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, &converted[0], size, nullptr, nullptr);
+    return converted;
+}
+
+std::string CurrentFolder() {
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return "";
+    std::vector<wchar_t> buffer(size);
+    DWORD length = GetCurrentDirectoryW(size, buffer.data());
+    return length == 0 || length >= size ? "" : Utf8Of(buffer.data(), static_cast<int>(length));
+}
+
+// GetModuleFileNameW says nothing of a path cut short but that it filled the
 // whole buffer, so the buffer grows until the path fits.
 std::string ModulePath(HMODULE module) {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
-        DWORD length = GetModuleFileNameA(module, buffer.data(), DWORD(buffer.size()));
+        DWORD length = GetModuleFileNameW(module, buffer.data(), DWORD(buffer.size()));
         if (length == 0) return "";
-        if (length < buffer.size()) return std::string(buffer.data(), length);
+        if (length < buffer.size()) return Utf8Of(buffer.data(), static_cast<int>(length));
         if (buffer.size() >= 32768) return "";
         buffer.resize(buffer.size() * 2);
     }
@@ -61,14 +91,14 @@ std::string ToolFolder() {
 }
 
 bool IsFileThere(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(WideOf(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A full path, so the loader takes that very file; the altered search lets a
 // library from the terminal's folder find the libraries it needs there too.
 void* OpenLibrary(const std::string& path, std::string& why) {
-    HMODULE library = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = LoadLibraryExW(WideOf(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!library) why = "Windows error " + std::to_string(GetLastError());
     return library;
 }
@@ -87,6 +117,13 @@ std::string PathLoaded(void* library, void*, const std::string& asked) {
 const char* DatabaseLibraryName() { return "velmodb.dll"; }
 
 #else
+
+namespace {
+
+// Paths here are the file system's bytes, shown as they are.
+std::string Shown(const std::string& path) { return path; }
+
+}  // namespace
 
 namespace {
 
@@ -148,7 +185,7 @@ CreateVelmoDBFn FactoryOf(void* library, const std::string& path, LoadFailure& f
     void* factory = FindExport(library, kFactoryName);
     if (!factory) {
         failure.kind = LoadFailure::Kind::NoFactory;
-        failure.path = path;
+        failure.path = Shown(path);
         return nullptr;
     }
     loaded.path = PathLoaded(library, factory, path);
@@ -161,7 +198,7 @@ CreateVelmoDBFn LoadFrom(const std::string& path, LoadFailure& failure) {
     void* library = OpenLibrary(path, why);
     if (!library) {
         failure.kind = LoadFailure::Kind::WillNotLoad;
-        failure.path = path;
+        failure.path = Shown(path);
         failure.detail = why;
         return nullptr;
     }
@@ -188,14 +225,14 @@ CreateVelmoDBFn LoadDatabaseFactory(LoadFailure& failure) {
     failure.libraryPathTried = true;
 #endif
     failure.kind = LoadFailure::Kind::NotFound;
-    failure.here = here;
-    failure.besideTool = besideTool;
+    failure.here = Shown(here);
+    failure.besideTool = Shown(besideTool);
     return nullptr;
 }
 
-std::string LoadedLibraryPath() { return loaded.path; }
+std::string LoadedLibraryPath() { return Shown(loaded.path); }
 bool LoadedLibraryIsStandIn() { return loaded.standIn; }
 
 std::string LoadedLibraryText() {
-    return loaded.path + (loaded.standIn ? " (project stand-in library)" : "");
+    return Shown(loaded.path) + (loaded.standIn ? " (project stand-in library)" : "");
 }

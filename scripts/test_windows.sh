@@ -463,10 +463,10 @@ fi
 echo "-- the restore point and --restore"
 # The upgrade makes the copies while it holds both files; --restore puts the
 # original bytes back. While the terminal holds a file, --restore is refused
-# with exit code 3 and changes nothing; afterwards it restores. (The folder's
-# name is plain ASCII: under wine's default code page the library's full path
-# in a folder with a Chinese name does not survive the narrow path calls.)
-restore_dir="$scratch/terminal-restore"
+# with exit code 3 and changes nothing; afterwards it restores. The folder has
+# a Chinese name, which wine's default code page cannot spell: the library is
+# still found and loaded by its full path.
+restore_dir="$scratch/终端-restore"
 mkdir -p "$restore_dir"
 cp "$win/dbupgrade.exe" "$win/velmodb.dll" "$restore_dir/"
 "$ref/make_sample_dbs" --small "$restore_dir/originals" >/dev/null
