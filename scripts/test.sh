@@ -23,7 +23,8 @@ find db ladder maindb arbdb driver velmodb tests tools bench fuzz \
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDBUPGRADE_WERROR=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# Many tests wait in the tool's closing pause: twice as many as cores keep them busy.
+ctest --test-dir build --output-on-failure -j"$((jobs * 2))"
 
 for extra in scripts/test_sanitizers.sh scripts/test_fuzz.sh; do
   echo "== $extra"

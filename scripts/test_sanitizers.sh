@@ -47,7 +47,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
+ctest --test-dir "$build" --output-on-failure -j"$((jobs * 2))" || status=$?
 
 reports=$(find "$logs" -type f | sort)
 if [ -n "$reports" ]; then
