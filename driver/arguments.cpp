@@ -139,7 +139,7 @@ Arguments ParseArguments(int argc, const char* const* argv) {
         Arguments arguments = ParseArguments(static_cast<int>(rest.size()), rest.data());
         if (arguments.command == Command::BadArgument) return arguments;
         if (arguments.command != Command::Upgrade)
-            return Bad("unexpected argument " + words[1] + " after " + words[0]);
+            return Bad(Say(Msg::UnexpectedAfter, {words[1], words[0]}));
         arguments.withRestorePoint = false;
         return arguments;
     }

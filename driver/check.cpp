@@ -101,18 +101,16 @@ int RunCheck(CreateVelmoDBFn factory) {
             look.version = record.version;
         });
 
-    UpgradeWork work = PendingWork(main, main.version, arbitrage);
-    work.combinationRows = combinationRows;
-    work.restorePointBytes = RestorePointBytes(PlanUpgrade(
-        work, PlannedFile{kMainDatabaseFile, main.facts.exists, false, main.version},
-        PlannedFile{kArbitrageDatabaseFile, arbitrage.facts.exists, false, arbitrage.version},
-        main.opened, arbitrage.opened));
-    SpaceShortage space = FindSpaceShortage(work);
+    // A look does not know whether the run will be given --no-restore-point:
+    // it counts the restore point.
+    RunOutlook outlook = PlanRun(main, main.version, arbitrage, combinationRows, true);
+    const UpgradeWork& work = outlook.work;
+    const SpaceShortage& space = outlook.shortage;
     std::string shortage = space.text;
     if (!space.text.empty() && space.place != kMainDatabaseFile &&
         space.place != kArbitrageDatabaseFile)
-        shortage += " in " + space.place;
-    if (space.restorePointOnly) shortage += " (" + space.advice + ")";
+        shortage = Say(Msg::ShortageIn, {shortage, space.place});
+    if (space.restorePointOnly) shortage += Say(Msg::InParentheses, {space.advice});
 
     // The copy of the combinations waits for a main database that a run
     // leaves current: one that is there and opens.

@@ -166,3 +166,17 @@ UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLo
             StepsFrom(ArbitrageStepsInRunOrder(), arbitrage.hasVersion ? arbitrage.version : 0);
     return work;
 }
+
+RunOutlook PlanRun(const FileLook& main, int mainStartVersion, const FileLook& arbitrage,
+                   long long combinationRows, bool withRestorePoint) {
+    RunOutlook outlook;
+    outlook.work = PendingWork(main, mainStartVersion, arbitrage);
+    outlook.work.combinationRows = combinationRows;
+    outlook.plan = PlanUpgrade(
+        outlook.work, PlannedFile{kMainDatabaseFile, main.facts.exists, false, main.version},
+        PlannedFile{kArbitrageDatabaseFile, arbitrage.facts.exists, false, arbitrage.version},
+        main.opened, arbitrage.opened);
+    if (withRestorePoint) outlook.work.restorePointBytes = RestorePointBytes(outlook.plan);
+    outlook.shortage = FindSpaceShortage(outlook.work);
+    return outlook;
+}

@@ -8,6 +8,7 @@
 
 #include "db/velmodb.h"
 #include "driver/file_system.h"
+#include "driver/restore_point.h"
 #include "driver/space_check.h"
 
 extern const char* const kMainDatabaseFile;
@@ -70,5 +71,15 @@ FileLook CreateAndCheck(Database* database, const char* fileName);
 // the arbitrage file's stored version, and the sizes the space estimate
 // needs. A file that will not be worked on has no steps.
 UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLook& arbitrage);
+
+// What a run has before it: its steps, the files it changes, and the space
+// it would lack (empty text: enough). The run and --check both ask this.
+struct RunOutlook {
+    UpgradeWork work;
+    UpgradePlan plan;
+    SpaceShortage shortage;
+};
+RunOutlook PlanRun(const FileLook& main, int mainStartVersion, const FileLook& arbitrage,
+                   long long combinationRows, bool withRestorePoint);
 
 #endif

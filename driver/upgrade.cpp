@@ -1,12 +1,8 @@
 #include "driver/upgrade.h"
 
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <tuple>
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
@@ -26,7 +22,6 @@
 #include "ladder/runner.h"
 #include "ladder/stop_request.h"
 #include "ladder/tool_text.h"
-#include "ladder/write_check.h"
 
 namespace {
 
@@ -164,28 +159,23 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     arbitrageSummary.opening = OpeningOf(arbitrageLook);
 
     MainVersionRecord record = ReadMainVersionRecord(run.main);
+    mainLook.hasVersion = record.hasRow;
+    mainLook.version = record.version;
     ReadArbitrageVersionQuietly(arbitrageForMainLadder, arbitrageLook);
-    UpgradeWork work =
-        PendingWork(mainLook, hasStartVersion ? startVersion : record.version, arbitrageLook);
-    work.combinationRows = CombinationRowsOf(mainObject);
-    UpgradePlan plan = PlanUpgrade(
-        work, PlannedFile{kMainDatabaseFile, mainLook.facts.exists, false, record.version},
-        PlannedFile{kArbitrageDatabaseFile, arbitrageLook.facts.exists, false,
-                    arbitrageLook.version},
-        mainLook.opened, arbitrageLook.opened);
-    if (withRestorePoint) work.restorePointBytes = RestorePointBytes(plan);
-    SpaceShortage shortage = FindSpaceShortage(work);
+    RunOutlook outlook = PlanRun(mainLook, hasStartVersion ? startVersion : record.version,
+                                 arbitrageLook, CombinationRowsOf(mainObject), withRestorePoint);
+    const SpaceShortage& shortage = outlook.shortage;
     if (!shortage.text.empty()) {
         notDone = Say(Msg::NotDoneNoSpace);
         ReportNotWritable(shortage.place.c_str(), Say(Msg::NotEnoughSpace, {shortage.text}),
-                          shortage.advice + "; " + Say(Msg::NothingChanged));
+                          shortage.advice + Say(Msg::ClauseSeparator) + Say(Msg::NothingChanged));
         closeBoth();
         return kExitRefused;
     }
     // The copies are read while both files are held, before the first
     // statement.
     bool restorePoint = false;
-    if (!PrepareRestorePoint(plan, withRestorePoint, restorePoint)) {
+    if (!PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint)) {
         notDone = Say(Msg::NotDoneNoRestorePoint);
         closeBoth();
         return kExitRefused;

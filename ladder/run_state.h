@@ -47,10 +47,6 @@ struct LadderDatabase {
     // read back through it before its step commits. Null: not read back.
     const char* versionQuery = nullptr;
 
-    // The last stamp this run sent was refused (the version record stayed
-    // as it was).
-    bool stampRefused = false;
-
     // Work of a step did not land (its commit was refused, or the engine
     // rolled its transaction back): no later stamp of this run may claim it.
     bool stampsHeld = false;

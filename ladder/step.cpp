@@ -44,13 +44,12 @@ bool RunRow(const Row& row, LadderRun& run) {
     return RunStatement(TargetDatabase(row.target, run), RowStatement(row), row.onFailure);
 }
 
-bool RunStep(const Step& step, LadderRun& run) {
+bool RunStep(const Step& step, LadderRun& run, LadderDatabase& owner) {
     // Only a database that fails during this step ends it, or a copy that
     // cannot read its source (the step is then undone as a whole).
     const bool mainWasStopped = run.main.stopped;
     const bool arbitrageWasStopped = run.arbitrage.stopped;
     bool allSucceeded = true;
-    LadderDatabase& owner = run.main.currentStep == step.number ? run.main : run.arbitrage;
     for (const Row& row : step.rows) {
         if (StopIfRequested(owner)) break;
         if (!RunRow(row, run)) allSucceeded = false;

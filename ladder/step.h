@@ -112,8 +112,10 @@ struct PendingSteps {
 };
 PendingSteps StepsFrom(const std::vector<const Step*>& steps, int startVersion);
 
-// Runs the rows of a step in order; returns false when any statement was
-// refused. Stops at once when a database failed underneath a row.
-bool RunStep(const Step& step, LadderRun& run);
+// Runs the rows of a step of `owner`'s ladder in order; returns false when
+// any statement was refused. Stops at once when a database failed
+// underneath a row, or before a row when a stop was requested (`owner` then
+// stops as interrupted).
+bool RunStep(const Step& step, LadderRun& run, LadderDatabase& owner);
 
 #endif

@@ -244,6 +244,7 @@ const ToolText kTexts[] = {
      "请腾出磁盘空间后重新运行，或运行 dbupgrade --no-restore-point 不建还原点升级"},
     {Msg::TemporaryFolder, "the temporary folder {1}",
      "临时文件夹 {1}"},
+    {Msg::ShortageIn, "{1} in {2}", "{2}：{1}"},
     {Msg::SpaceTemporaryNeeds, "the upgrade's temporary files need about {1} MB there, {2} MB are free",
      "升级的临时文件在那里大约需要 {1} MB，现有 {2} MB 可用"},
     {Msg::SpaceFreeThere, "free some space there and run again", "请在那里腾出空间后重新运行"},

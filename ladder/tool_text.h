@@ -183,6 +183,7 @@ enum class Msg {
     SpaceNeedsWithRestorePoint,
     SpaceFreeOrNoRestorePoint,
     TemporaryFolder,
+    ShortageIn,
     SpaceTemporaryNeeds,
     SpaceFreeThere,
     RestoreRefused,

@@ -72,7 +72,6 @@ bool BeginStepTransaction(LadderDatabase& database) {
 
 bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int version) {
     database.inStepTransaction = false;
-    database.stampRefused = false;
     if (database.stopped || database.sourceUnreadable) {
         RollBackStep(database);
         return false;
@@ -96,7 +95,6 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int 
             return false;
         }
         if (!stamped) {
-            database.stampRefused = true;
             StopForVersion(database, result);
             return false;
         }

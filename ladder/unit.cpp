@@ -28,7 +28,7 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
         database.currentStep = step->number;
         if (StopIfRequested(database) || database.sourceUnreadable) break;
         if (run.progress) run.progress(database, step->number);
-        if (!RunStep(*step, run)) allSucceeded = false;
+        if (!RunStep(*step, run, database)) allSucceeded = false;
         ++database.stepsRun;
         // Rows of a main step that go to the arbitrage database belong to
         // the main step: when that file fails, the main step does not land

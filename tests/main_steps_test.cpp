@@ -55,7 +55,7 @@ public:
     std::string RunSteps(int from, int to) {
         CaptureStdout();
         for (const Step* step : MainStepsInRunOrder())
-            if (step->number >= from && step->number <= to) RunStep(*step, run_);
+            if (step->number >= from && step->number <= to) RunStep(*step, run_, run_.main);
         return GetCapturedStdout();
     }
     std::string RunLadder(int startVersion) {
