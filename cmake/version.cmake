@@ -1,7 +1,7 @@
 # The tool's version: the project version, and the commit the sources were
 # configured from when they are a git checkout (a source tarball has none, and
 # the tool then names the version alone). The commit goes into
-# build_version.h, which only driver/version.cpp includes.
+# build_version.h, which only text/version.cpp includes.
 set(DBUPGRADE_COMMIT "")
 set(DBUPGRADE_HAS_COMMIT OFF)
 find_package(Git QUIET)

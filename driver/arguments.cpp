@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ladder/tool_text.h"
+#include "text/tool_text.h"
 
 namespace {
 

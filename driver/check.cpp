@@ -6,15 +6,15 @@
 #include "arbdb/ladder.h"
 #include "db/library.h"
 #include "driver/exit_code.h"
-#include "driver/file_system.h"
-#include "driver/restore_point.h"
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
-#include "ladder/output.h"
-#include "ladder/tool_text.h"
+#include "files/file_system.h"
 #include "ladder/write_check.h"
 #include "maindb/ladder.h"
+#include "restore/restore_point.h"
+#include "text/output.h"
+#include "text/tool_text.h"
 
 namespace {
 

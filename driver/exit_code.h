@@ -3,6 +3,8 @@
 #ifndef DRIVER_EXIT_CODE_H
 #define DRIVER_EXIT_CODE_H
 
+#include "restore/restore.h"
+
 const int kExitOk = 0;
 const int kExitNoLibrary = 1;
 const int kExitBadArgument = 2;
@@ -36,6 +38,16 @@ inline int ExitCodeOf(const RunVerdict& verdict) {
     if (verdict.didNotOpen) return kExitDidNotOpen;
     if (verdict.notCurrent) return kExitDatabaseFailed;
     return kExitOk;
+}
+
+// --restore: 0 put back, 3 refused with nothing changed, 4 stopped part-way.
+inline int ExitCodeOf(RestoreResult result) {
+    switch (result) {
+        case RestoreResult::Restored: return kExitOk;
+        case RestoreResult::Refused: return kExitRefused;
+        case RestoreResult::StoppedPartWay: return kExitDatabaseFailed;
+    }
+    return kExitDatabaseFailed;
 }
 
 #endif

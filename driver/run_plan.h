@@ -7,65 +7,19 @@
 #include <string>
 
 #include "db/velmodb.h"
-#include "driver/file_system.h"
-#include "driver/restore_point.h"
 #include "driver/space_check.h"
-
-extern const char* const kMainDatabaseFile;
-extern const char* const kArbitrageDatabaseFile;
+#include "ladder/file_look.h"
+#include "restore/restore_point.h"
 
 // What the tool says when there is no velmodb.dat: it was started elsewhere.
 std::string WrongFolderLine();
 
-// "the disk is full (code 13)".
-std::string CauseAndCode(int code);
-
-enum class FileState {
-    Missing,       // no such name
-    NotAFile,      // a folder (or a name that cannot be looked at): it does not open,
-                   // and the ladders report each of its statements
-    Usable,        // it opened and passed the check before writing
-    InUse,         // another program holds it
-    ReadOnly,      // the file, its folder or its disk cannot be written
-    NoPermission,  // this user may not open or write it
-    Damaged,       // the engine found it damaged, or a read of it failed
-    NotADatabase,  // there is a file, but no database in it
-    Failed,        // the library or the disk failed otherwise (see `code`)
-};
-
-// One file as the look found it.
-struct FileLook {
-    const char* fileName = "";
-    FileFacts facts;
-    FileState state = FileState::Missing;
-    int code = 0;         // the library's result behind a refusal or a failed open
-    bool opened = false;  // the library opened it (the check may still refuse it)
-    bool hasVersion = false;
-    int version = 0;  // the stored one, or the one a file without a record starts from
-};
-
-// A file that exists as a file but cannot be used now: a run is refused.
-bool IsRefused(const FileLook& look);
-
-// "the file is in use by another program: close the terminal and run again"
-// and the like, ending with what to do; empty when the file is not refused.
-std::string RefusalAdvice(const FileLook& look);
-
-// The reason in a few words, for --check and the summary ("in use by another
-// program", "it is a folder").
-std::string StateWords(const FileLook& look);
-
-// Opens an existing file on `database` (mode 2, never creating it) and, when
-// it opened, makes the check before writing: with `forRun` the one that keeps
-// the write lock until the object is closed, else the one that lets it go.
-// A missing file is not opened; a name that is no file is opened as the
-// ladders open it (so that it fails the same way).
-FileLook LookAtFile(Database* database, const char* fileName, bool forRun);
-
-// Creates a missing file on `database` (mode 6) and makes the check before
-// writing that keeps the write lock; a file that cannot be made counts as
-// read-only (its folder cannot be written).
-FileLook CreateAndCheck(Database* database, const char* fileName);
+// The files a run with `work` before it changes: the main database when its
+// steps run; the arbitrage database when it is created, when its steps run,
+// or when main steps that alter it run. A file that did not open is not
+// changed.
+UpgradePlan PlanUpgrade(const UpgradeWork& work, const PlannedFile& main,
+                        const PlannedFile& arbitrage, bool mainOpened, bool arbitrageOpened);
 
 // The steps a run has before it, from the main ladder's starting version and
 // the arbitrage file's stored version, and the sizes the space estimate

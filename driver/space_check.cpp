@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/file_system.h"
+#include "files/file_system.h"
 #include "ladder/runner.h"
-#include "ladder/tool_text.h"
+#include "text/tool_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "driver/run_plan.h"
-#include "ladder/output.h"
 #include "ladder/result_codes.h"
 #include "ladder/sql_text.h"
-#include "ladder/tool_text.h"
+#include "text/output.h"
+#include "text/tool_text.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -7,21 +7,21 @@
 #include "arbdb/ladder.h"
 #include "db/library.h"
 #include "driver/check.h"
-#include "driver/file_system.h"
 #include "driver/interrupt.h"
-#include "driver/language.h"
-#include "driver/restore.h"
-#include "driver/restore_point.h"
-#include "driver/run_log.h"
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
-#include "driver/version.h"
-#include "ladder/output.h"
+#include "files/file_system.h"
+#include "files/run_log.h"
 #include "ladder/result_codes.h"
 #include "ladder/runner.h"
 #include "ladder/stop_request.h"
-#include "ladder/tool_text.h"
+#include "restore/restore.h"
+#include "restore/restore_point.h"
+#include "text/language.h"
+#include "text/output.h"
+#include "text/tool_text.h"
+#include "text/version.h"
 
 namespace {
 
@@ -347,7 +347,7 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     CatchInterrupts();
     StartRunLog(arguments);
     int exitCode = parsed.command == Command::Restore
-                       ? RunRestore(factory, parsed.force)
+                       ? ExitCodeOf(RunRestore(factory, parsed.force))
                        : RunUpgrade(factory, parsed.hasStartVersion, parsed.startVersion, pause,
                                     parsed.withRestorePoint);
     EndRunLog(exitCode);

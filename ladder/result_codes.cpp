@@ -1,6 +1,6 @@
 #include "ladder/result_codes.h"
 
-#include "ladder/tool_text.h"
+#include "text/tool_text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "db/velmodb.h"
-#include "ladder/messages.h"
 #include "ladder/result_codes.h"
 #include "ladder/run_state.h"
+#include "text/messages.h"
 
 // Owns a record set and releases it on every path.
 class Rows {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ladder/messages.h"
 #include "ladder/run_state.h"
+#include "text/messages.h"
 
 enum class Target { Main, Arbitrage };
 

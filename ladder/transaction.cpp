@@ -1,7 +1,7 @@
 #include "ladder/transaction.h"
 
-#include "ladder/messages.h"
 #include "ladder/runner.h"
+#include "text/messages.h"
 
 const char* const kBeginTransaction = "Begin Transaction;";
 const char* const kCommitTransaction = "Commit Transaction;";

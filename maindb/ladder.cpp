@@ -1,10 +1,10 @@
 #include "maindb/ladder.h"
 
-#include "ladder/output.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 #include "ladder/unit.h"
 #include "maindb/steps.h"
+#include "text/output.h"
 
 namespace {
 

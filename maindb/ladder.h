@@ -10,6 +10,9 @@
 
 const int kMainTargetVersion = 187;
 
+// The last main step with a statement for the arbitrage database.
+const int kLastMainStepOnArbitrage = 40;
+
 // The version a main database without a version row starts from.
 const int kMainDefaultVersion = 11;
 

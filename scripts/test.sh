@@ -18,7 +18,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # the SQLite amalgamation for Windows lives in the build folder). Files that
 # must keep a hand-made layout say so with "// clang-format off".
 echo "== clang-format"
-find db ladder maindb arbdb driver velmodb tests tools bench fuzz \
+find text db files ladder maindb arbdb restore driver velmodb tests tools bench fuzz \
   -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDBUPGRADE_WERROR=ON

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/durable_file.h"
+#include "files/durable_file.h"
 #include "ladder/write_check.h"
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"

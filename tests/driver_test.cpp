@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "driver/upgrade.h"
-#include "driver/version.h"
 #include "support/database_content.h"
 #include "support/test_support.h"
+#include "text/version.h"
 
 namespace {
 

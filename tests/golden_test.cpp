@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "arbdb/ladder.h"
-#include "driver/text_encoding.h"
 #include "ladder/step.h"
 #include "ladder/transaction.h"
 #include "maindb/ladder.h"
 #include "support/parallel_tool_runs.h"
 #include "support/test_support.h"
 #include "support/trace.h"
+#include "text/text_encoding.h"
 
 namespace {
 

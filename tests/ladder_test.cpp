@@ -9,12 +9,12 @@
 #include <cmath>
 
 #include "arbdb/steps.h"
-#include "ladder/messages.h"
 #include "ladder/runner.h"
 #include "ladder/sql_text.h"
 #include "ladder/transaction.h"
 #include "support/recording_database.h"
 #include "support/test_support.h"
+#include "text/messages.h"
 
 namespace {
 

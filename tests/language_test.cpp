@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/text_encoding.h"
-#include "ladder/tool_text.h"
 #include "support/database_content.h"
 #include "support/test_support.h"
+#include "text/text_encoding.h"
+#include "text/tool_text.h"
 
 namespace {
 

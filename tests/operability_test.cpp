@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "arbdb/ladder.h"
-#include "driver/file_system.h"
 #include "driver/space_check.h"
+#include "files/file_system.h"
 #include "maindb/ladder.h"
 #include "support/database_content.h"
 #include "support/lock_holder.h"

@@ -2,7 +2,7 @@
 // upgrade, copied whole and verified, put back byte for byte, through kills
 // and power cuts of the tool's own file work (tests/shim/file_ops_shim.cpp
 // records and kills it; the stand-in's power log records the engine's).
-#include "driver/restore_point.h"
+#include "restore/restore_point.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "arbdb/ladder.h"
-#include "driver/file_system.h"
-#include "driver/sha256.h"
 #include "driver/space_check.h"
+#include "files/file_system.h"
+#include "files/sha256.h"
 #include "maindb/ladder.h"
 #include "support/database_content.h"
 #include "support/lock_holder.h"

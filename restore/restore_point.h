@@ -5,14 +5,13 @@
 // without one does not exist; a finished upgrade adds the digests of the
 // files it left, so that going back can tell whether the terminal has
 // written to them since.
-#ifndef DRIVER_RESTORE_POINT_H
-#define DRIVER_RESTORE_POINT_H
+#ifndef RESTORE_RESTORE_POINT_H
+#define RESTORE_RESTORE_POINT_H
 
 #include <string>
 #include <vector>
 
-#include "driver/durable_file.h"
-#include "driver/space_check.h"
+#include "files/durable_file.h"
 
 extern const char* const kRestoreFolder;
 extern const char* const kRestoreManifest;
@@ -66,13 +65,6 @@ struct UpgradePlan {
     int mainTarget = 0;
     int arbitrageTarget = 0;
 };
-
-// The files a run with `work` before it changes: the main database when its
-// steps run; the arbitrage database when it is created, when its steps run,
-// or when main steps that alter it run. A file that did not open is not
-// changed.
-UpgradePlan PlanUpgrade(const UpgradeWork& work, const PlannedFile& main,
-                        const PlannedFile& arbitrage, bool mainOpened, bool arbitrageOpened);
 
 // Whether the restore point in the folder is the one this run must keep: it
 // was made for this release's upgrade, which did not finish, it covers

@@ -1,4 +1,4 @@
-#include "driver/sha256.h"
+#include "files/sha256.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "driver/version.h"
+#include "text/version.h"
 
 #include "build_version.h"
 

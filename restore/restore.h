@@ -1,6 +1,6 @@
 // dbupgrade --restore: the folder put back to its restore point.
-#ifndef DRIVER_RESTORE_H
-#define DRIVER_RESTORE_H
+#ifndef RESTORE_RESTORE_H
+#define RESTORE_RESTORE_H
 
 #include "db/velmodb.h"
 
@@ -11,9 +11,12 @@
 // terminal has written since) unless `force`. Then writes each copy back
 // under a temporary name and renames it over the current file, after
 // removing the file's leftover journal; a file the upgrade created is
-// removed. An interrupted restore is finished by the next one. Returns the
-// exit code: 0 restored, 3 refused, 4 stopped part-way (the next --restore
-// finishes it).
-int RunRestore(CreateVelmoDBFn factory, bool force);
+// removed. An interrupted restore is finished by the next one.
+enum class RestoreResult {
+    Restored,        // also: nothing was left to put back
+    Refused,         // nothing was changed
+    StoppedPartWay,  // the next --restore finishes it
+};
+RestoreResult RunRestore(CreateVelmoDBFn factory, bool force);
 
 #endif

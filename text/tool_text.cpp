@@ -1,4 +1,4 @@
-#include "ladder/tool_text.h"
+#include "text/tool_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/text_encoding.h"
+#include "text/text_encoding.h"
 
 #if defined(_WIN32)
 #include <windows.h>

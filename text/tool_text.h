@@ -5,8 +5,8 @@
 // the refused-statement lines, "Save db version fail.", "Execute Finished!")
 // is no part of it: it reads the same in every language. Nor are the log's
 // first line and its "exit N", which scripts read.
-#ifndef LADDER_TOOL_TEXT_H
-#define LADDER_TOOL_TEXT_H
+#ifndef TEXT_TOOL_TEXT_H
+#define TEXT_TOOL_TEXT_H
 
 #include <cstddef>
 #include <initializer_list>

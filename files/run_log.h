@@ -1,7 +1,7 @@
 // dbupgrade.log beside the databases: what each run printed, kept across
 // runs, so that support staff can read back a run whose window has closed.
-#ifndef DRIVER_RUN_LOG_H
-#define DRIVER_RUN_LOG_H
+#ifndef FILES_RUN_LOG_H
+#define FILES_RUN_LOG_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ladder/output.h"
+#include "text/output.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 // Everything a run prints goes through here, so that the run's log sees the
 // same text in the same order as the console.
-#ifndef LADDER_OUTPUT_H
-#define LADDER_OUTPUT_H
+#ifndef TEXT_OUTPUT_H
+#define TEXT_OUTPUT_H
 
 #include <string>
 

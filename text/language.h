@@ -1,8 +1,8 @@
 // Which language the tool speaks: the user's, or DBUPGRADE_LANG's.
-#ifndef DRIVER_LANGUAGE_H
-#define DRIVER_LANGUAGE_H
+#ifndef TEXT_LANGUAGE_H
+#define TEXT_LANGUAGE_H
 
-#include "ladder/tool_text.h"
+#include "text/tool_text.h"
 
 // DBUPGRADE_LANG=zh or en when set; else Chinese when the user's language is
 // Chinese (on Windows the user's interface language, or a console showing

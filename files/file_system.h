@@ -1,7 +1,7 @@
 // What the tool needs to know of the files and the folder it works in, the
 // same on every platform.
-#ifndef DRIVER_FILE_SYSTEM_H
-#define DRIVER_FILE_SYSTEM_H
+#ifndef FILES_FILE_SYSTEM_H
+#define FILES_FILE_SYSTEM_H
 
 struct FileFacts {
     bool exists = false;  // also when the name is there but cannot be looked at

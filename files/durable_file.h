@@ -3,8 +3,8 @@
 // the old or the new file under each name: every new file is written whole,
 // synced, and only then renamed into place, and the folder is synced after.
 // Paths are narrow and relative to the current folder.
-#ifndef DRIVER_DURABLE_FILE_H
-#define DRIVER_DURABLE_FILE_H
+#ifndef FILES_DURABLE_FILE_H
+#define FILES_DURABLE_FILE_H
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The failure messages that both ladders print for a rejected statement.
-#ifndef LADDER_MESSAGES_H
-#define LADDER_MESSAGES_H
+#ifndef TEXT_MESSAGES_H
+#define TEXT_MESSAGES_H
 
 enum class Message { None, M1, M2, M3, M4, M5, M6, M7, M8, M9, M10 };
 

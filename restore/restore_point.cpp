@@ -1,15 +1,15 @@
-#include "driver/restore_point.h"
+#include "restore/restore_point.h"
 
 #include <cstdio>
 #include <sstream>
 
 #include "arbdb/ladder.h"
-#include "driver/file_system.h"
-#include "driver/run_log.h"
-#include "driver/version.h"
-#include "ladder/output.h"
-#include "ladder/tool_text.h"
+#include "files/file_system.h"
+#include "files/run_log.h"
 #include "maindb/ladder.h"
+#include "text/output.h"
+#include "text/tool_text.h"
+#include "text/version.h"
 
 const char* const kRestoreFolder = "dbupgrade-restore";
 const char* const kRestoreManifest = "dbupgrade-restore/manifest.txt";
@@ -19,8 +19,6 @@ namespace {
 
 const char* const kManifestTitle = "dbupgrade restore point";
 const char* const kPartialManifest = "dbupgrade-restore/manifest.txt.partial";
-// The last main step with a statement for the arbitrage database.
-const int kLastMainStepOnArbitrage = 40;
 
 std::string DigestText(const FileDigest& digest) {
     return "size " + std::to_string(digest.size) + " sha256 " + digest.sha256;
@@ -152,20 +150,6 @@ bool WriteManifest(const RestorePoint& point, std::string& error) {
     return WriteSynced(kPartialManifest, ManifestText(point), error) &&
            RenameReplacing(kPartialManifest, kRestoreManifest, error) &&
            SyncFolder(kRestoreFolder, error);
-}
-
-UpgradePlan PlanUpgrade(const UpgradeWork& work, const PlannedFile& main,
-                        const PlannedFile& arbitrage, bool mainOpened, bool arbitrageOpened) {
-    UpgradePlan plan;
-    plan.mainTarget = kMainTargetVersion;
-    plan.arbitrageTarget = kArbitrageTargetVersion;
-    plan.files = {main, arbitrage};
-    bool mainSteps = work.mainSteps.count > 0;
-    plan.files[0].changes = mainOpened && mainSteps;
-    plan.files[1].changes = (arbitrageOpened || !arbitrage.exists) &&
-                            (!arbitrage.exists || work.arbitrageSteps.count > 0 ||
-                             (mainSteps && work.mainSteps.lowest <= kLastMainStepOnArbitrage));
-    return plan;
 }
 
 bool KeepsRestorePoint(const UpgradePlan& plan) {

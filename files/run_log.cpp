@@ -1,4 +1,4 @@
-#include "driver/run_log.h"
+#include "files/run_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +17,10 @@
 #endif
 
 #include "db/library.h"
-#include "driver/text_encoding.h"
-#include "driver/version.h"
-#include "ladder/output.h"
-#include "ladder/tool_text.h"
+#include "text/output.h"
+#include "text/text_encoding.h"
+#include "text/tool_text.h"
+#include "text/version.h"
 
 const char* const kRunLogFile = "dbupgrade.log";
 const char* const kOldRunLogFile = "dbupgrade.log.1";

@@ -1,6 +1,6 @@
 // Which build of the tool this is.
-#ifndef DRIVER_VERSION_H
-#define DRIVER_VERSION_H
+#ifndef TEXT_VERSION_H
+#define TEXT_VERSION_H
 
 // "dbupgrade 1.0.0 (commit abc1234)", or "dbupgrade 1.0.0" when the build was
 // not made from a git checkout. Plain ASCII.

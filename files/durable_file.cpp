@@ -1,4 +1,4 @@
-#include "driver/durable_file.h"
+#include "files/durable_file.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/sha256.h"
-#include "ladder/tool_text.h"
+#include "files/sha256.h"
+#include "text/tool_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>

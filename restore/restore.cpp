@@ -1,15 +1,14 @@
-#include "driver/restore.h"
+#include "restore/restore.h"
 
 #include <string>
 #include <vector>
 
-#include "driver/durable_file.h"
-#include "driver/exit_code.h"
-#include "driver/file_system.h"
-#include "driver/restore_point.h"
-#include "driver/run_plan.h"
-#include "ladder/output.h"
-#include "ladder/tool_text.h"
+#include "files/durable_file.h"
+#include "files/file_system.h"
+#include "ladder/file_look.h"
+#include "restore/restore_point.h"
+#include "text/output.h"
+#include "text/tool_text.h"
 
 namespace {
 
@@ -17,9 +16,9 @@ const long long kMegabyte = 1024 * 1024;
 
 std::string RestoringPath(const std::string& name) { return CopyPath(name) + ".restoring"; }
 
-int Refuse(const std::string& why) {
+RestoreResult Refuse(const std::string& why) {
     PrintErrorLine("dbupgrade: " + Say(Msg::RestoreRefused, {why}));
-    return kExitRefused;
+    return RestoreResult::Refused;
 }
 
 // The tool's own objects on the current files, held from the check until
@@ -62,7 +61,7 @@ std::string Megabytes(long long bytes) {
 
 }  // namespace
 
-int RunRestore(CreateVelmoDBFn factory, bool force) {
+RestoreResult RunRestore(CreateVelmoDBFn factory, bool force) {
     RestorePoint point;
     RestorePointFound found = ReadRestorePoint(point);
     if (found == RestorePointFound::None) return Refuse(Say(Msg::NoRestorePoint));
@@ -109,7 +108,7 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
         return Refuse(Say(Msg::ChangedSinceUpgrade, {changedSince}));
     if (pending.empty() && !finishing) {
         PrintErrorLine("dbupgrade: " + Say(Msg::AlreadyAtRestorePoint, {point.made}));
-        return kExitOk;
+        return RestoreResult::Restored;
     }
     long long freeBytes = FreeBytesHere();
     if (freeBytes >= 0 && bytesToWrite > freeBytes)
@@ -150,7 +149,7 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
          SyncFolder(kRestoreFolder, error);
     if (!ok) {
         PrintErrorLine("dbupgrade: " + Say(Msg::RestoreStoppedPartWay, {error}));
-        return kExitDatabaseFailed;
+        return RestoreResult::StoppedPartWay;
     }
 
     std::string restored;
@@ -160,5 +159,5 @@ int RunRestore(CreateVelmoDBFn factory, bool force) {
                                  : Say(Msg::RestoredFileVersion,
                                        {file.name, std::to_string(file.version)}));
     PrintErrorLine("dbupgrade: " + Say(Msg::Restored, {point.made, restored}));
-    return kExitOk;
+    return RestoreResult::Restored;
 }

@@ -1,8 +1,8 @@
 // SHA-256 (FIPS 180-4), to tell a copy of a database file from any other
 // bytes: the restore point records each file's digest and checks it before
 // the copy is trusted.
-#ifndef DRIVER_SHA256_H
-#define DRIVER_SHA256_H
+#ifndef FILES_SHA256_H
+#define FILES_SHA256_H
 
 #include <cstddef>
 #include <cstdint>

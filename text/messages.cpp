@@ -1,8 +1,8 @@
-#include "ladder/messages.h"
+#include "text/messages.h"
 
 #include <string>
 
-#include "ladder/output.h"
+#include "text/output.h"
 
 const char* MessageFormat(Message message) {
     switch (message) {

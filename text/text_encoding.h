@@ -1,6 +1,6 @@
 // The one place where the terminal's GBK text becomes UTF-8 (for the log).
-#ifndef DRIVER_TEXT_ENCODING_H
-#define DRIVER_TEXT_ENCODING_H
+#ifndef TEXT_TEXT_ENCODING_H
+#define TEXT_TEXT_ENCODING_H
 
 #include <string>
 
