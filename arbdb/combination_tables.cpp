@@ -42,7 +42,7 @@ bool ReadMain(LadderRun& run, const char* statement, int columns, StoredRows& ro
 // simply not copied.
 void WriteEachRow(LadderDatabase& arbitrage, StoredRows& rows, bool read, InsertBuilder build) {
     if (!read) return;
-    while (!rows.IsEof() && !arbitrage.stopped) {
+    while (!rows.IsEof() && !arbitrage.Stopped()) {
         ConversionExecute(arbitrage, build(&rows));
         rows.MoveNext();
     }
@@ -201,7 +201,7 @@ void ApplyEachRow(LadderDatabase& arbitrage, StoredRows& rows, bool read, BulkSh
                   void (*add)(BulkApply&, RecordSet*)) {
     if (!read) return;
     BulkApply bulk(arbitrage, std::move(shape));
-    while (!rows.IsEof() && !arbitrage.stopped) {
+    while (!rows.IsEof() && !arbitrage.Stopped()) {
         add(bulk, &rows);
         rows.MoveNext();
     }

@@ -23,7 +23,7 @@ const char* const kInsertVersionRow = "insert into verInfo values(0,0);";
 // be created or repaired.
 int ReadOrCreateVersion(LadderDatabase& database) {
     ArbitrageVersionRecord record = ReadArbitrageVersionRecord(database);
-    if (database.stopped || record.hasRow) return record.version;
+    if (database.Stopped() || record.hasRow) return record.version;
     if (!record.tableFound) {
         if (RunStatement(database, kCreateVersionTable, Message::M9))
             RunStatement(database, kInsertVersionRow, Message::M8);
@@ -54,7 +54,7 @@ std::vector<StepUnit> PendingUnits(int startVersion) {
 // copy have landed (one by one, unstamped, where the engine refused their
 // transactions).
 void WaitAtCombinationCopy(LadderDatabase& database, bool stampAllowed) {
-    if (stampAllowed && !database.stampsHeld && !database.stopped &&
+    if (stampAllowed && !database.stampsHeld && !database.Stopped() &&
         SendQuietly(database, FormatSql(kStampFormat, kCombinationCopyStep)) == 0)
         database.savedVersion = kCombinationCopyStep;
     database.stepsToRun = database.stepsRun;
@@ -93,7 +93,7 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
     std::vector<StepUnit> units = PendingUnits(startVersion);
     database.stepsToRun = CountSteps(units);
     bool stampAllowed = true;
-    for (std::size_t i = 0; i < units.size() && !database.stopped; ++i) {
+    for (std::size_t i = 0; i < units.size() && !database.Stopped(); ++i) {
         const StepUnit& unit = units[i];
         bool copyStep = unit.front()->number == kCombinationCopyStep;
         if (copyStep && !mainCurrent) {
@@ -118,7 +118,7 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
     // A database newer than this release keeps its version.
     if (stampAllowed && startVersion <= kArbitrageTargetVersion) {
         std::string stamp = FormatSql(kStampFormat, kArbitrageTargetVersion);
-        if (database.stopped || database.stampsHeld) {
+        if (database.Stopped() || database.stampsHeld) {
             // Work that did not land must not be stamped as done.
             ReportFailure(Message::M7, stamp.c_str());
         } else {
@@ -128,6 +128,6 @@ ArbitrageLadderOutcome RunArbitrageLadder(LadderRun& run, bool mainCurrent) {
     }
     // The last step's own stamp, read back before it committed, counts even
     // when the repeated one above was refused.
-    outcome.stamped = !database.stopped && database.savedVersion == kArbitrageTargetVersion;
+    outcome.stamped = !database.Stopped() && database.savedVersion == kArbitrageTargetVersion;
     return outcome;
 }

@@ -3,6 +3,7 @@
 #ifndef DRIVER_EXIT_CODE_H
 #define DRIVER_EXIT_CODE_H
 
+#include "driver/run_record.h"
 #include "restore/restore.h"
 
 const int kExitOk = 0;
@@ -18,25 +19,26 @@ const int kExitDatabaseFailed = 4;
 // A database did not open; the run went on without it.
 const int kExitDidNotOpen = 5;
 
-// What a run that got as far as the ladders found.
-struct RunVerdict {
-    // A ladder stopped because its database failed underneath it.
-    bool databaseFailed = false;
-    // A name that is no file (a folder) did not open.
+// The one rule that picks a run's code from its record. Exit 0 only when
+// both files end the run at their target versions (or were newer and left
+// alone). A failure underneath the upgrade is the more urgent news; a file
+// that did not open says more than one left behind by it.
+inline int ExitCodeOf(const RunRecord& run) {
+    if (run.refused) return run.noLibraryObject ? kExitNoLibrary : kExitRefused;
+    bool failed = false;
     bool didNotOpen = false;
-    // A file that opened ended the run below its target version: the
-    // arbitrage file waiting at step 32, or a starting version that ran no
-    // step.
     bool notCurrent = false;
-};
-
-// Exit 0 only when both files end the run at their target versions (or were
-// newer and left alone). A failure underneath the upgrade is the more urgent
-// news; a file that did not open says more than one left behind by it.
-inline int ExitCodeOf(const RunVerdict& verdict) {
-    if (verdict.databaseFailed) return kExitDatabaseFailed;
-    if (verdict.didNotOpen) return kExitDidNotOpen;
-    if (verdict.notCurrent) return kExitDatabaseFailed;
+    for (const FileOutcome* file : {&run.main, &run.arbitrage}) {
+        // A file refused once the other was changed, or left at the copy of
+        // the combinations with velmodb.dat current, failed the upgrade.
+        failed = failed || IsStopped(*file) || file->state == OutcomeState::Refused ||
+                 file->wait == WaitReason::CombinationsUnreadable;
+        didNotOpen = didNotOpen || file->state == OutcomeState::DidNotOpen || !file->opening.opened;
+        notCurrent = notCurrent || file->state != OutcomeState::Current;
+    }
+    if (failed) return kExitDatabaseFailed;
+    if (didNotOpen) return kExitDidNotOpen;
+    if (notCurrent) return kExitDatabaseFailed;
     return kExitOk;
 }
 

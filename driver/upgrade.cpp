@@ -40,18 +40,6 @@ void ReportNotWritable(const char* fileName, const std::string& advice,
     PrintErrorLine("dbupgrade: " + Say(Msg::FileRefused, {fileName, advice, outcome}));
 }
 
-void ReportStop(const LadderDatabase& database, bool ran) {
-    if (!database.stopped) return;
-    if (database.interrupted) {
-        PrintErrorLine("dbupgrade: " + InterruptedText(database));
-        return;
-    }
-    std::string resume = ran ? ResumeWords(database) : Say(Msg::SendsStepAgain);
-    PrintErrorLine("dbupgrade: " +
-                   Say(database.versionNotSaved ? Msg::StoppedForVersion : Msg::FailedUnderneath,
-                       {database.fileName, StopText(database), resume}));
-}
-
 std::string Shown(const std::string& path) { return path.empty() ? Say(Msg::PlaceUnknown) : path; }
 
 std::string LoadFailureText(const LoadFailure& failure) {
@@ -67,12 +55,11 @@ std::string LoadFailureText(const LoadFailure& failure) {
     return Say(Msg::LibraryNotFound, {DatabaseLibraryName(), places, ToolFileName()});
 }
 
-// The version line of a run without an argument, and its starting version.
-int StartVersionFromRecord(const MainVersionRecord& record) {
+// The version line of a run without an argument.
+void PrintVersionLine(const MainVersionRecord& record) {
     if (record.hasRow)
         PrintOut("dbversion: " + std::to_string(record.version) +
                  ", product version: " + record.productVersion);
-    return record.version;
 }
 
 // The arbitrage file's stored version, for the work a run has before it; a
@@ -108,194 +95,248 @@ FileOpening OpeningOf(const FileLook& look) {
     return opening;
 }
 
-// The run itself; `notDone` receives why the upgrade is not done when the
-// code is not 0, and `refused` the statements refused for what they ask.
-int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
-               bool withRestorePoint, std::string& notDone, int& refused) {
-    notDone = Say(Msg::NothingChanged);
-    if (RestoreUnfinished()) return kExitRefused;
+// A run refused before it looked at the files.
+RunRecord NothingChangedRecord(bool noLibrary) {
+    RunRecord record;
+    record.refused = true;
+    record.noLibraryObject = noLibrary;
+    record.refusedBecause = Say(Msg::NothingChanged);
+    return record;
+}
+
+// The run ends refused, before its first statement: nothing was changed.
+bool Refused(RunRecord& record, const std::string& because) {
+    record.refused = true;
+    record.refusedBecause = because;
+    return false;
+}
+
+// The library's objects of a run. Each holds its file's write lock from the
+// look on, so that no other program writes between the check and the
+// ladders.
+struct HeldObjects {
+    Database* main = nullptr;
+    // The main ladder's statements to the arbitrage file go through this.
+    Database* arbitrageForMain = nullptr;
+    // The arbitrage ladder's own object, on the file opened afresh.
+    Database* arbitrage = nullptr;
+
+    void CloseAll() {
+        for (Database** object : {&main, &arbitrageForMain, &arbitrage}) {
+            if (*object) (*object)->Close();
+            *object = nullptr;
+        }
+    }
+};
+
+// Both files as the run finds them, each held by its object.
+struct Looks {
+    FileLook main;
+    FileLook arbitrage;
+    MainVersionRecord mainRecord;
+};
+
+// The first phase: each file that is there must open and pass its check
+// before anything is written to either. A run that changed one and could not
+// change the other would leave the main steps that reach into it done
+// without them.
+bool LookAtBothFiles(CreateVelmoDBFn factory, HeldObjects& held, LadderRun& run, Looks& looks,
+                     RunRecord& record) {
+    held.main = CreateDatabase(factory);
+    if (held.main) held.arbitrageForMain = CreateDatabase(factory);
+    if (!held.main || !held.arbitrageForMain) {
+        record.noLibraryObject = true;
+        return Refused(record, Say(Msg::NothingChanged));
+    }
+    run.main.handle = held.main;
+    run.arbitrage.handle = held.arbitrageForMain;
+    looks.main = LookAtFile(held.main, kMainDatabaseFile, true);
+    looks.arbitrage.fileName = kArbitrageDatabaseFile;
+    if (!IsRefused(looks.main))
+        looks.arbitrage = LookAtFile(held.arbitrageForMain, kArbitrageDatabaseFile, true);
+    for (const FileLook* look : {&looks.main, &looks.arbitrage}) {
+        if (!IsRefused(*look)) continue;
+        ReportNotWritable(look->fileName, RefusalAdvice(*look), Say(Msg::NothingChanged));
+        return Refused(record, Say(Msg::NotDoneCannotBeUsed, {look->fileName, StateWords(*look)}));
+    }
+    record.main.opening = OpeningOf(looks.main);
+    record.arbitrage.opening = OpeningOf(looks.arbitrage);
+    looks.mainRecord = ReadMainVersionRecord(run.main);
+    looks.main.hasVersion = looks.mainRecord.hasRow;
+    looks.main.version = looks.mainRecord.version;
+    ReadArbitrageVersionQuietly(held.arbitrageForMain, looks.arbitrage);
+    return true;
+}
+
+// The plan: what would run and the space it needs; refused when the disks
+// cannot hold it.
+bool PlanTheRun(const Looks& looks, int startVersion, const HeldObjects& held,
+                bool withRestorePoint, RunOutlook& outlook, RunRecord& record) {
+    outlook = PlanRun(looks.main, startVersion, looks.arbitrage, CombinationRowsOf(held.main),
+                      withRestorePoint);
+    const SpaceShortage& shortage = outlook.shortage;
+    if (shortage.text.empty()) return true;
+    ReportNotWritable(shortage.place.c_str(), Say(Msg::NotEnoughSpace, {shortage.text}),
+                      shortage.advice + Say(Msg::ClauseSeparator) + Say(Msg::NothingChanged));
+    return Refused(record, Say(Msg::NotDoneNoSpace));
+}
+
+// A missing arbitrage file is made only once both files that exist passed
+// their checks, the space sufficed and the restore point is made.
+bool CreateMissingArbitrageFile(const Looks& looks, HeldObjects& held, RunRecord& record) {
+    if (looks.arbitrage.state != FileState::Missing) return true;
+    std::string advice = CreateArbitrageFile(held.arbitrageForMain, record.arbitrage.opening);
+    if (advice.empty()) return true;
+    ReportNotWritable(kArbitrageDatabaseFile, advice, Say(Msg::NothingChanged));
+    return Refused(record, Say(Msg::NotDoneCannotBeCreated, {kArbitrageDatabaseFile}));
+}
+
+void RunMainPhase(int startVersion, LadderRun& run, PauseFn pause, RunRecord& record) {
+    MainLadderOutcome ladder = RunMainLadder(startVersion, run, pause);
+    if (run.progress) ClearProgress();
+    record.main = MainOutcomeOf(run.main, record.main.opening, startVersion, ladder);
+    record.changed = run.main.changed || run.arbitrage.changed;
+}
+
+void ReportNotRun(const FileOutcome& arbitrage) {
+    PrintErrorLine("dbupgrade: " +
+                   Say(Msg::NotUpgradedInThisRun, {arbitrage.fileName, arbitrage.notRunReason}));
+}
+
+// The arbitrage ladder, on a fresh object. Its steps read what the main
+// ladder leaves in the file (main steps 32 and 33 give the stored orders the
+// columns that step 23 carries over): they wait for a run that leaves
+// velmodb.dat current. Only a velmodb.dat that does not open at all lets
+// them run up to the copy of the combinations. False when the run ends
+// refused here, with nothing changed.
+bool RunArbitragePhase(CreateVelmoDBFn factory, HeldObjects& held, LadderRun& run,
+                       RunRecord& record) {
+    const FileOpening opening = record.arbitrage.opening;
+    // From here on the main ladder may have changed a file: nothing that
+    // keeps the arbitrage ladder from running may say that nothing changed.
+    const std::string leftAs = Say(record.changed ? Msg::NextRunResumesIt : Msg::NothingChanged);
+    if (StopRequested() && !run.main.Stopped()) {
+        run.arbitrage.stop = LadderStop{StopCause::Interrupted, -1, 0};
+        record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Interrupted,
+                                           Say(Msg::ReasonInterrupted));
+        ReportNotRun(record.arbitrage);
+        return true;
+    }
+    if (IsStopped(record.main) ||
+        (record.main.opening.opened && record.main.state != OutcomeState::Current)) {
+        record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Waiting,
+                                           Say(Msg::ReasonWaitsForMain));
+        ReportNotRun(record.arbitrage);
+        return true;
+    }
+    // The fresh object is at hand before the object the main ladder wrote
+    // through lets go of its lock, and takes the lock at once.
+    held.arbitrage = CreateDatabase(factory);
+    held.arbitrageForMain->Close();
+    held.arbitrageForMain = nullptr;
+    FileLook reopened;
+    if (held.arbitrage) reopened = LookAtFile(held.arbitrage, kArbitrageDatabaseFile, true);
+    if (!held.arbitrage) {
+        record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Refused,
+                                           Say(Msg::ReasonNoObject));
+        ReportNotWritable(kArbitrageDatabaseFile, record.arbitrage.notRunReason, leftAs);
+        if (!record.changed) {
+            record.noLibraryObject = true;
+            return Refused(record, Say(Msg::NothingChanged));
+        }
+        return true;
+    }
+    if (reopened.state == FileState::NotAFile || reopened.state == FileState::Missing) {
+        record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::DidNotOpen,
+                                           Say(Msg::ReasonNotOpenSecondTime));
+        record.arbitrage.reopenFailure = StateWords(reopened);
+        return true;
+    }
+    if (IsRefused(reopened)) {
+        record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Refused,
+                                           Say(Msg::ReasonCannotBeWritten));
+        ReportNotWritable(kArbitrageDatabaseFile, RefusalAdvice(reopened), leftAs);
+        if (!record.changed) return Refused(record, Say(Msg::NothingChanged));
+        return true;
+    }
+    run.arbitrage.handle = held.arbitrage;
+    ArbitrageLadderOutcome ladder =
+        RunArbitrageLadder(run, record.main.state == OutcomeState::Current);
+    if (run.progress) ClearProgress();
+    record.arbitrage = ArbitrageOutcomeOf(run.arbitrage, opening, ladder);
+    record.changed = record.changed || run.arbitrage.changed;
+    return true;
+}
+
+// What the run says once both files are let go: how each ladder stopped,
+// the steps that wait, and one line per file.
+void ReportTheRun(const RunRecord& record) {
+    for (const FileOutcome* file : {&record.main, &record.arbitrage}) {
+        std::string stop = StopLine(*file);
+        if (!stop.empty()) PrintErrorLine(stop);
+    }
+    std::string wait = WaitLine(record.arbitrage, kMainDatabaseFile);
+    if (!wait.empty()) PrintErrorLine(wait);
+    PrintErrorLine(MainSummaryLine(record.main));
+    PrintErrorLine(ArbitrageSummaryLine(record.arbitrage, kMainDatabaseFile));
+}
+
+// The run itself, phase by phase: look at both files, plan, restore point,
+// main ladder, arbitrage ladder, the record of what each file became.
+RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion,
+                        PauseFn pause, bool withRestorePoint) {
+    RunRecord record;
+    record.main.fileName = kMainDatabaseFile;
+    record.arbitrage.fileName = kArbitrageDatabaseFile;
+    if (RestoreUnfinished()) {
+        Refused(record, Say(Msg::NothingChanged));
+        return record;
+    }
     if (!FactsOf(kMainDatabaseFile).exists) {
         PrintErrorLine(WrongFolderLine());
-        return kExitRefused;
+        Refused(record, Say(Msg::NothingChanged));
+        return record;
     }
     LadderRun run;
     run.main.fileName = kMainDatabaseFile;
     run.arbitrage.fileName = kArbitrageDatabaseFile;
     if (StandardErrorIsTerminal()) run.progress = &ShowProgress;
 
-    Database* mainObject = CreateDatabase(factory);
-    if (!mainObject) return kExitNoLibrary;
-    run.main.handle = mainObject;
-    Database* arbitrageForMainLadder = CreateDatabase(factory);
-    if (!arbitrageForMainLadder) {
-        mainObject->Close();
-        return kExitNoLibrary;
-    }
-    run.arbitrage.handle = arbitrageForMainLadder;
-    auto closeBoth = [&mainObject, &arbitrageForMainLadder] {
-        mainObject->Close();
-        arbitrageForMainLadder->Close();
-    };
-
-    // Each file that is there must open and pass its check before anything
-    // is written to either: a run that changed one and could not change the
-    // other would leave the main steps that reach into it done without them.
-    FileLook mainLook = LookAtFile(mainObject, kMainDatabaseFile, true);
-    FileLook arbitrageLook;
-    arbitrageLook.fileName = kArbitrageDatabaseFile;
-    if (!IsRefused(mainLook))
-        arbitrageLook = LookAtFile(arbitrageForMainLadder, kArbitrageDatabaseFile, true);
-    for (const FileLook* look : {&mainLook, &arbitrageLook}) {
-        if (!IsRefused(*look)) continue;
-        notDone = Say(Msg::NotDoneCannotBeUsed, {look->fileName, StateWords(*look)});
-        ReportNotWritable(look->fileName, RefusalAdvice(*look), Say(Msg::NothingChanged));
-        closeBoth();
-        return kExitRefused;
-    }
-
-    MainSummary mainSummary;
-    mainSummary.opening = OpeningOf(mainLook);
-    ArbitrageSummary arbitrageSummary;
-    arbitrageSummary.opening = OpeningOf(arbitrageLook);
-
-    MainVersionRecord record = ReadMainVersionRecord(run.main);
-    mainLook.hasVersion = record.hasRow;
-    mainLook.version = record.version;
-    ReadArbitrageVersionQuietly(arbitrageForMainLadder, arbitrageLook);
-    RunOutlook outlook = PlanRun(mainLook, hasStartVersion ? startVersion : record.version,
-                                 arbitrageLook, CombinationRowsOf(mainObject), withRestorePoint);
-    const SpaceShortage& shortage = outlook.shortage;
-    if (!shortage.text.empty()) {
-        notDone = Say(Msg::NotDoneNoSpace);
-        ReportNotWritable(shortage.place.c_str(), Say(Msg::NotEnoughSpace, {shortage.text}),
-                          shortage.advice + Say(Msg::ClauseSeparator) + Say(Msg::NothingChanged));
-        closeBoth();
-        return kExitRefused;
-    }
+    HeldObjects held;
+    Looks looks;
+    RunOutlook outlook;
+    bool restorePoint = false;
+    bool ready = LookAtBothFiles(factory, held, run, looks, record);
+    if (ready && !hasStartVersion) startVersion = looks.mainRecord.version;
+    ready = ready && PlanTheRun(looks, startVersion, held, withRestorePoint, outlook, record);
     // The copies are read while both files are held, before the first
     // statement.
-    bool restorePoint = false;
-    if (!PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint)) {
-        notDone = Say(Msg::NotDoneNoRestorePoint);
-        closeBoth();
-        return kExitRefused;
-    }
-    if (arbitrageLook.state == FileState::Missing) {
-        std::string advice = CreateArbitrageFile(arbitrageForMainLadder, arbitrageSummary.opening);
-        if (!advice.empty()) {
-            notDone = Say(Msg::NotDoneCannotBeCreated, {kArbitrageDatabaseFile});
-            ReportNotWritable(kArbitrageDatabaseFile, advice, Say(Msg::NothingChanged));
-            closeBoth();
-            return kExitRefused;
-        }
+    if (ready && !PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint))
+        ready = Refused(record, Say(Msg::NotDoneNoRestorePoint));
+    ready = ready && CreateMissingArbitrageFile(looks, held, record);
+    if (!ready) {
+        held.CloseAll();
+        return record;
     }
 
-    RunVerdict verdict;
-    verdict.didNotOpen = !mainSummary.opening.opened || !arbitrageSummary.opening.opened;
-    if (!hasStartVersion) startVersion = StartVersionFromRecord(record);
-    mainSummary.startVersion = startVersion;
-    mainSummary.outcome = RunMainLadder(startVersion, run, pause);
-    if (run.progress) ClearProgress();
-
-    // From here on the main ladder may have changed a file: nothing that
-    // keeps the arbitrage ladder from running may say that nothing changed.
-    const bool changed = run.main.changed || run.arbitrage.changed;
-    const std::string resumes = Say(Msg::NextRunResumesIt);
-    Database* arbitrageObject = nullptr;
-    // Its steps read what the main ladder leaves in it (main steps 32 and 33
-    // give the stored orders the columns that step 23 carries over): they
-    // wait for a run that leaves velmodb.dat current. Only a velmodb.dat that
-    // does not open at all lets them run up to the copy of the combinations.
-    if (StopRequested() && !run.main.stopped) {
-        arbitrageSummary.notRunReason = Say(Msg::ReasonInterrupted);
-        run.arbitrage.stopped = run.arbitrage.interrupted = true;
-        PrintErrorLine("dbupgrade: " +
-                       Say(Msg::NotUpgradedInThisRun,
-                           {kArbitrageDatabaseFile, arbitrageSummary.notRunReason}));
-    } else if (run.main.stopped || (mainSummary.opening.opened && !mainSummary.outcome.current)) {
-        arbitrageSummary.notRunReason = Say(Msg::ReasonWaitsForMain);
-        PrintErrorLine("dbupgrade: " +
-                       Say(Msg::NotUpgradedInThisRun,
-                           {kArbitrageDatabaseFile, arbitrageSummary.notRunReason}));
-        if (run.main.stopped) verdict.databaseFailed = true;
-    } else {
-        // The fresh object is at hand before the object the main ladder
-        // wrote through lets go of its lock, and takes the lock at once.
-        arbitrageObject = CreateDatabase(factory);
-        arbitrageForMainLadder->Close();
-        arbitrageForMainLadder = nullptr;
-        FileLook reopened;
-        if (arbitrageObject) reopened = LookAtFile(arbitrageObject, kArbitrageDatabaseFile, true);
-        if (!arbitrageObject) {
-            arbitrageSummary.notRunReason = Say(Msg::ReasonNoObject);
-            ReportNotWritable(kArbitrageDatabaseFile, arbitrageSummary.notRunReason,
-                              changed ? resumes : Say(Msg::NothingChanged));
-            verdict.databaseFailed = changed;
-            if (!changed) {
-                mainObject->Close();
-                return kExitNoLibrary;
-            }
-        } else if (reopened.state == FileState::NotAFile || reopened.state == FileState::Missing) {
-            arbitrageSummary.notRunReason = Say(Msg::ReasonNotOpenSecondTime);
-            arbitrageSummary.reopenFailure = StateWords(reopened);
-            verdict.didNotOpen = true;
-        } else if (IsRefused(reopened)) {
-            arbitrageSummary.notRunReason = Say(Msg::ReasonCannotBeWritten);
-            ReportNotWritable(kArbitrageDatabaseFile, RefusalAdvice(reopened),
-                              changed ? resumes : Say(Msg::NothingChanged));
-            if (!changed) {
-                mainObject->Close();
-                arbitrageObject->Close();
-                return kExitRefused;
-            }
-            verdict.databaseFailed = true;
-        } else {
-            run.arbitrage.handle = arbitrageObject;
-            arbitrageSummary.ran = true;
-            arbitrageSummary.outcome = RunArbitrageLadder(run, mainSummary.outcome.current);
-            if (run.progress) ClearProgress();
-            // Left at step 32 with velmodb.dat current: its combinations
-            // could not be read, and the copy is still to be made.
-            if (arbitrageSummary.outcome.combinationsUnreadable) verdict.databaseFailed = true;
-        }
-        run.arbitrage.handle = arbitrageObject;
-    }
-
-    mainObject->Close();
-    if (arbitrageObject) arbitrageObject->Close();
-    if (arbitrageForMainLadder) arbitrageForMainLadder->Close();
-    ReportStop(run.main, true);
-    ReportStop(run.arbitrage, arbitrageSummary.ran);
-    if (arbitrageSummary.outcome.waitsForMain)
-        PrintErrorLine("dbupgrade: " +
-                       Say(arbitrageSummary.outcome.combinationsUnreadable ? Msg::StepsWaitReadable
-                                                                           : Msg::StepsWait,
-                           {kArbitrageDatabaseFile, std::to_string(kCombinationCopyStep),
-                            std::to_string(kArbitrageTargetVersion - 1), kMainDatabaseFile}));
-    PrintErrorLine(MainSummaryLine(run.main, mainSummary));
-    PrintErrorLine(ArbitrageSummaryLine(run.arbitrage, arbitrageSummary, kMainDatabaseFile));
-    if (run.main.stopped || run.arbitrage.stopped) verdict.databaseFailed = true;
-    bool arbitrageCurrent =
-        arbitrageSummary.outcome.stamped ||
-        (arbitrageSummary.ran && arbitrageSummary.outcome.startVersion > kArbitrageTargetVersion);
-    verdict.notCurrent = !mainSummary.outcome.current || !arbitrageCurrent;
-    refused = run.main.refusedStatements + run.arbitrage.refusedStatements;
-    notDone = NotDoneReason(run, mainSummary, arbitrageSummary);
-    int exitCode = ExitCodeOf(verdict);
-    if (restorePoint && exitCode == kExitOk) FinishRestorePoint();
-    return exitCode;
+    if (!hasStartVersion) PrintVersionLine(looks.mainRecord);
+    RunMainPhase(startVersion, run, pause, record);
+    bool reported = RunArbitragePhase(factory, held, run, record);
+    held.CloseAll();
+    if (!reported) return record;
+    ReportTheRun(record);
+    if (restorePoint && ExitCodeOf(record) == kExitOk) FinishRestorePoint();
+    return record;
 }
 
 }  // namespace
 
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
                bool withRestorePoint) {
-    std::string notDone;
-    int refused = 0;
-    int exitCode = RunLadders(factory, hasStartVersion, startVersion, pause, withRestorePoint,
-                              notDone, refused);
-    PrintErrorLine(VerdictLine(exitCode, notDone, refused));
-    return exitCode;
+    RunRecord record =
+        UpgradePhases(factory, hasStartVersion, startVersion, pause, withRestorePoint);
+    PrintErrorLine(VerdictLine(record));
+    return ExitCodeOf(record);
 }
 
 void PrintUsage() {
@@ -330,7 +371,7 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     if (!factory) {
         PrintErrorLine("dbupgrade: " + LoadFailureText(failure));
         if (parsed.command == Command::Upgrade)
-            PrintErrorLine(VerdictLine(kExitNoLibrary, Say(Msg::NothingChanged), 0));
+            PrintErrorLine(VerdictLine(NothingChangedRecord(true)));
         return kExitNoLibrary;
     }
     // Started elsewhere than in the terminal's folder: nothing is made here,
@@ -338,7 +379,7 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
     if (!FactsOf(kMainDatabaseFile).exists && parsed.command != Command::Restore) {
         PrintErrorLine(WrongFolderLine());
         if (parsed.command == Command::Upgrade)
-            PrintErrorLine(VerdictLine(kExitRefused, Say(Msg::NothingChanged), 0));
+            PrintErrorLine(VerdictLine(NothingChangedRecord(false)));
         return kExitRefused;
     }
     if (parsed.command == Command::Check) return RunCheck(factory);

@@ -17,7 +17,7 @@ enum class Sent { Done, Refused, Stopped };
 // statements.
 Sent Classify(LadderDatabase& database, int result) {
     if (result == 0) return Sent::Done;
-    if (database.stopped || IsDatabaseFailure(result)) {
+    if (database.Stopped() || IsDatabaseFailure(result)) {
         StopDatabase(database, result);
         return Sent::Stopped;
     }
@@ -41,7 +41,7 @@ BulkApply::BulkApply(LadderDatabase& database, BulkShape shape)
 }
 
 void BulkApply::Add(std::string values, std::string statement, const std::string& key) {
-    if (database_.stopped) return;
+    if (database_.Stopped()) return;
     if (shape_.keyed && !keys_.insert(key).second) {
         SendBatch();
         keys_.insert(key);
@@ -60,7 +60,7 @@ void BulkApply::Finish() {
 }
 
 void BulkApply::SendBatch() {
-    if (!rows_.empty() && !database_.stopped) {
+    if (!rows_.empty() && !database_.Stopped()) {
         if (!bulk_ || !SendSetup() || !SendBulk()) SendEachRow();
     }
     rows_.clear();
@@ -85,9 +85,9 @@ bool BulkApply::SendSetup() {
 // Returns false when the rows are to go one by one; true also when the
 // database stopped, which ends the conversion.
 bool BulkApply::SendBulk() {
-    if (!OpenSavepoint(database_, kBatchSavepoint)) return database_.stopped;
+    if (!OpenSavepoint(database_, kBatchSavepoint)) return database_.Stopped();
     bool sent = SendBulkStatements();
-    if (database_.stopped) return true;
+    if (database_.Stopped()) return true;
     return CloseSavepoint(database_, kBatchSavepoint, !sent) ? sent : true;
 }
 
@@ -108,7 +108,7 @@ bool BulkApply::SendBulkStatements() {
 
 void BulkApply::SendEachRow() {
     for (const PendingRow& row : rows_) {
-        if (database_.stopped) return;
+        if (database_.Stopped()) return;
         if (row.statement.empty()) {
             ConversionExecute(database_, shape_.head + row.values + shape_.tail);
         } else {

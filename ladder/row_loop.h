@@ -26,7 +26,7 @@ int ForEachRow(LadderDatabase& database, const std::string& query, int columns, 
     if (ReadWalk(database, database.handle, query, columns, rows) != Walk::Read) return 0;
     BeginConversionWork(database);
     int count = 0;
-    while (!rows.IsEof() && !database.stopped) {
+    while (!rows.IsEof() && !database.Stopped()) {
         action(static_cast<RecordSet*>(&rows));
         ++count;
         rows.MoveNext();

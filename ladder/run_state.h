@@ -6,21 +6,36 @@
 
 #include "db/velmodb.h"
 
+// Why a database's work ended in a run. Written once, by the first stop;
+// only a version stamp that did not land turns a failure into its own cause.
+enum class StopCause {
+    None,
+    // The database itself failed (busy, locked, read-only, I/O error,
+    // damaged, full, out of memory), or a commit was refused.
+    DatabaseFailed,
+    // The version stamp of the running step was refused, or did not move the
+    // version record (a trigger, no version row): the step was undone with it.
+    VersionNotSaved,
+    // A request from outside (an interrupt), not the database.
+    Interrupted,
+};
+
+struct LadderStop {
+    StopCause cause = StopCause::None;
+    int step = -1;  // the step that was running; -1: before the first
+    int code = 0;   // the library's result behind a failure (0: none)
+};
+
 // One database file as the ladders see it. The driver may point `handle` at
 // another object between the ladders; rows look it up each time they run.
 struct LadderDatabase {
     const char* fileName = "";
     Database* handle = nullptr;
 
-    // A failure of the database itself (busy, locked, read-only, I/O error,
-    // damaged, full, out of memory), or a refused commit, ended its work in
-    // this run: nothing more is sent to it and no version is stamped.
-    bool stopped = false;
-    int stopCode = 0;
-    int stopStep = -1;
-
-    // The stop came from outside (an interrupt), not from the database.
-    bool interrupted = false;
+    // Why its work ended in this run, if it did: nothing more is sent to it
+    // and no version is stamped.
+    LadderStop stop;
+    bool Stopped() const { return stop.cause != StopCause::None; }
 
     // The running step could not read what it copies from the other file:
     // it is undone, and the ladder waits at it for a later run.
@@ -37,11 +52,6 @@ struct LadderDatabase {
     // by itself cannot be told from one that holds, so that step's work is
     // not stamped; the stamp of a later step covers it once its commit held.
     bool stepUnguarded = false;
-
-    // The version stamp of the step that stopped the database was refused,
-    // or did not move the version record (a trigger, no version row): the
-    // step was undone with it.
-    bool versionNotSaved = false;
 
     // Reads the stored version (first column of the first row); a stamp is
     // read back through it before its step commits. Null: not read back.

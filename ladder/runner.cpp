@@ -39,14 +39,12 @@ int ExecuteUnchecked(Database* database, const std::string& statement) {
 }
 
 void StopDatabase(LadderDatabase& database, int result) {
-    if (database.stopped) return;
-    database.stopped = true;
-    database.stopCode = result;
-    database.stopStep = database.currentStep;
+    if (database.Stopped()) return;
+    database.stop = LadderStop{StopCause::DatabaseFailed, database.currentStep, result};
 }
 
 int SendQuietly(LadderDatabase& database, const std::string& statement) {
-    if (database.stopped) return kNotSent;
+    if (database.Stopped()) return kNotSent;
     int result = ExecuteUnchecked(database.handle, statement);
     if (result == 0) database.changed = true;
     if (IsDatabaseFailure(result)) StopDatabase(database, result);
@@ -54,12 +52,12 @@ int SendQuietly(LadderDatabase& database, const std::string& statement) {
 }
 
 bool OpenSavepoint(LadderDatabase& database, const char* name) {
-    if (database.stopped || !database.inStepTransaction || database.stepUnguarded) return false;
+    if (database.Stopped() || !database.inStepTransaction || database.stepUnguarded) return false;
     return SendQuietly(database, std::string("SAVEPOINT ") + name + ";") == 0;
 }
 
 bool CloseSavepoint(LadderDatabase& database, const char* name, bool undo) {
-    if (database.stopped) return false;
+    if (database.Stopped()) return false;
     bool held = !undo || SendQuietly(database, std::string("ROLLBACK TO ") + name + ";") == 0;
     held = held && SendQuietly(database, std::string("RELEASE ") + name + ";") == 0;
     if (!held) StopDatabase(database, result_code::kStepUndone);
@@ -75,7 +73,7 @@ int SendGuarded(LadderDatabase& database, const std::string& statement) {
 }
 
 bool RunStatement(LadderDatabase& database, const std::string& statement, Message onFailure) {
-    if (database.stopped) return false;
+    if (database.Stopped()) return false;
     if (SendGuarded(database, statement) == 0) return true;
     ++database.refusedStatements;
     ReportFailure(onFailure, statement.c_str());
@@ -92,7 +90,7 @@ void CountConversionRefusal(LadderDatabase& database, const std::string& stateme
 }  // namespace
 
 bool ConversionExecute(LadderDatabase& database, const std::string& statement) {
-    if (database.stopped) return false;
+    if (database.Stopped()) return false;
     if (SendGuarded(database, statement) == 0) return true;
     CountConversionRefusal(database, statement);
     return false;
@@ -102,7 +100,7 @@ Rows LadderQuery(LadderDatabase& owner, Database* source, const std::string& sta
                  int* result) {
     int code = kNotSent;
     Rows rows;
-    if (!owner.stopped) rows = QueryRows(source, statement, &code);
+    if (!owner.Stopped()) rows = QueryRows(source, statement, &code);
     if (IsDatabaseFailure(code)) StopDatabase(owner, code);
     if (result) *result = code;
     return rows;
@@ -110,12 +108,12 @@ Rows LadderQuery(LadderDatabase& owner, Database* source, const std::string& sta
 
 Rows ConversionQuery(LadderDatabase& owner, Database* source, const std::string& statement,
                      int* result) {
-    if (owner.stopped) {
+    if (owner.Stopped()) {
         if (result) *result = kNotSent;
         return Rows();
     }
     Rows rows = LadderQuery(owner, source, statement, result);
-    if (!rows && !owner.stopped) CountConversionRefusal(owner, statement);
+    if (!rows && !owner.Stopped()) CountConversionRefusal(owner, statement);
     return rows;
 }
 

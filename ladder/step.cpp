@@ -16,10 +16,8 @@ std::string ColumnInsert(const ColumnRow& c) {
 }  // namespace
 
 bool StopIfRequested(LadderDatabase& database) {
-    if (database.stopped || !StopRequested()) return database.stopped;
-    database.stopped = true;
-    database.interrupted = true;
-    database.stopStep = database.currentStep;
+    if (database.Stopped() || !StopRequested()) return database.Stopped();
+    database.stop = LadderStop{StopCause::Interrupted, database.currentStep, 0};
     return true;
 }
 
@@ -47,14 +45,14 @@ bool RunRow(const Row& row, LadderRun& run) {
 bool RunStep(const Step& step, LadderRun& run, LadderDatabase& owner) {
     // Only a database that fails during this step ends it, or a copy that
     // cannot read its source (the step is then undone as a whole).
-    const bool mainWasStopped = run.main.stopped;
-    const bool arbitrageWasStopped = run.arbitrage.stopped;
+    const bool mainWasStopped = run.main.Stopped();
+    const bool arbitrageWasStopped = run.arbitrage.Stopped();
     bool allSucceeded = true;
     for (const Row& row : step.rows) {
         if (StopIfRequested(owner)) break;
         if (!RunRow(row, run)) allSucceeded = false;
-        if ((run.main.stopped && !mainWasStopped) ||
-            (run.arbitrage.stopped && !arbitrageWasStopped) || run.main.sourceUnreadable ||
+        if ((run.main.Stopped() && !mainWasStopped) ||
+            (run.arbitrage.Stopped() && !arbitrageWasStopped) || run.main.sourceUnreadable ||
             run.arbitrage.sourceUnreadable)
             break;
     }

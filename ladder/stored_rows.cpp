@@ -90,7 +90,7 @@ const char* const kWalkSavepoint = "dbupgrade_walk";
 Walk ReadAndCount(LadderDatabase& owner, Database* source, const std::string& query, int columns,
                   StoredRows& rows) {
     Rows walk = ConversionQuery(owner, source, query);
-    if (!walk) return owner.stopped ? Walk::Stopped : Walk::Refused;
+    if (!walk) return owner.Stopped() ? Walk::Stopped : Walk::Refused;
     int counted = 0;
     Rows count = QueryRows(source, WalkCountQuery(query), &counted);
     bool haveCount = count && !count->IsEof() && count->GetDouble(0) >= 0;
@@ -119,10 +119,11 @@ Walk ReadWalk(LadderDatabase& owner, Database* source, const std::string& query,
     // other file leaves this file's transaction alone.
     bool guarded = source == owner.handle && OpenSavepoint(owner, kWalkSavepoint);
     Walk read = ReadAndCount(owner, source, query, columns, rows);
-    if (guarded && !owner.stopped &&
-        SendQuietly(owner, std::string("RELEASE ") + kWalkSavepoint + ";") != 0 && !owner.stopped) {
+    if (guarded && !owner.Stopped() &&
+        SendQuietly(owner, std::string("RELEASE ") + kWalkSavepoint + ";") != 0 &&
+        !owner.Stopped()) {
         rows.Release();
         StopDatabase(owner, result_code::kReadFailed);
     }
-    return owner.stopped ? Walk::Stopped : read;
+    return owner.Stopped() ? Walk::Stopped : read;
 }

@@ -49,9 +49,11 @@ bool VersionReads(LadderDatabase& database, int version) {
 // again and double its seed rows. The step is undone and the ladder stops.
 void StopForVersion(LadderDatabase& database, int result) {
     RollBackStep(database);
-    database.versionNotSaved = true;
     database.stampsHeld = true;
     StopDatabase(database, result);
+    // An interrupt that came first stays the cause: the step is undone either way.
+    if (database.stop.cause == StopCause::DatabaseFailed)
+        database.stop.cause = StopCause::VersionNotSaved;
 }
 
 }  // namespace
@@ -66,19 +68,19 @@ bool BeginStepTransaction(LadderDatabase& database) {
     // but a loss underneath it could not be seen before the commit: the
     // step goes unstamped, and the next step's stamp covers it only after
     // this commit held.
-    if (saved != 0 && !database.stopped) database.stepUnguarded = true;
+    if (saved != 0 && !database.Stopped()) database.stepUnguarded = true;
     return true;
 }
 
 bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int version) {
     database.inStepTransaction = false;
-    if (database.stopped || database.sourceUnreadable) {
+    if (database.Stopped() || database.sourceUnreadable) {
         RollBackStep(database);
         return false;
     }
     bool guarded = !database.stepUnguarded;
     if (guarded && SendQuietly(database, kReleaseStepSavepoint) != 0) {
-        if (database.stopped) {
+        if (database.Stopped()) {
             RollBackStep(database);
             return false;
         }
@@ -90,7 +92,7 @@ bool EndStepTransaction(LadderDatabase& database, const std::string& stamp, int 
     if (guarded && !stamp.empty() && !database.stampsHeld) {
         int result = SendQuietly(database, stamp);
         stamped = result == 0 && VersionReads(database, version);
-        if (database.stopped) {
+        if (database.Stopped()) {
             RollBackStep(database);
             return false;
         }

@@ -15,9 +15,9 @@ LadderDatabase& OtherDatabase(LadderRun& run, const LadderDatabase& database) {
 bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
                  const char* stampFormat, int nextVersion, bool rowsGuardStamp,
                  bool& stampAllowed) {
-    if (database.stopped || unit.empty()) return false;
+    if (database.Stopped() || unit.empty()) return false;
     LadderDatabase& other = OtherDatabase(run, database);
-    const bool otherWasStopped = other.stopped;
+    const bool otherWasStopped = other.Stopped();
     const int otherRefusedBefore = other.refusedStatements;
     database.currentStep = unit.front()->number;
     database.sourceUnreadable = false;
@@ -33,11 +33,11 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
         // Rows of a main step that go to the arbitrage database belong to
         // the main step: when that file fails, the main step does not land
         // either, so the next run sends them again.
-        if (other.stopped && !otherWasStopped) {
-            StopDatabase(database, other.stopCode);
+        if (other.Stopped() && !otherWasStopped) {
+            StopDatabase(database, other.stop.code);
             // The other file has no step of its own running: name the step
             // whose row it refused.
-            if (other.stopStep < 0) other.stopStep = unit.front()->number;
+            if (other.stop.step < 0) other.stop.step = unit.front()->number;
         }
     }
     // A refused row of this ladder is printed among this ladder's lines, so
@@ -51,7 +51,7 @@ bool RunStepUnit(LadderRun& run, LadderDatabase& database, const StepUnit& unit,
                            stampAllowed ? FormatSql(stampFormat, nextVersion) : std::string(),
                            nextVersion);
     // The next run resumes at the unit, not at the step inside it.
-    if (database.stopped) database.stopStep = unit.front()->number;
+    if (database.Stopped()) database.stop.step = unit.front()->number;
     database.currentStep = -1;
     return allSucceeded;
 }

@@ -29,7 +29,7 @@ double LegSlippageTotal(LadderDatabase& database, int id) {
         return total;
     BeginConversionWork(database);
     StoredRows prices;
-    while (!legs.IsEof() && !database.stopped) {
+    while (!legs.IsEof() && !database.Stopped()) {
         Walk read = ReadWalk(database, database.handle,
                              FormatSql("select PriceTick,slip from ArbitrageInstrumentInfo where "
                                        "CombInstrumentIdentify = %d;",
@@ -115,7 +115,7 @@ void TransferArbitrageSettings(LadderRun& run) {
     std::vector<double> totals;
     totals.reserve(ids.size());
     for (int id : ids) totals.push_back(LegSlippageTotal(database, id));
-    for (std::size_t i = 0; i < ids.size() && !database.stopped; ++i)
+    for (std::size_t i = 0; i < ids.size() && !database.Stopped(); ++i)
         ConversionExecute(database, FormatSql("update ArbitrageInstrumentInfo set slip = %lf where "
                                               "CombInstrumentIdentify=%d;",
                                               totals[i], ids[i]));

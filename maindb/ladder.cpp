@@ -60,7 +60,7 @@ MainVersionRecord ReadMainVersionRecord(LadderDatabase& database) {
         record.productVersion = ColumnText(rows.get(), 1);
     }
     // A record that could not be read says nothing of where the file stands.
-    database.storedVersion = !rows && database.stopped ? -1 : record.version;
+    database.storedVersion = !rows && database.Stopped() ? -1 : record.version;
     database.versionRowMissing = record.tableFound && !record.hasRow;
     return record;
 }
@@ -80,7 +80,7 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
 
     MainLadderOutcome outcome;
     bool stampAllowed = true;
-    for (std::size_t i = 0; i < units.size() && !database.stopped; ++i) {
+    for (std::size_t i = 0; i < units.size() && !database.Stopped(); ++i) {
         int next = i + 1 < units.size() ? LowestStep(units[i + 1]) : kMainTargetVersion;
         RunStepUnit(run, database, units[i],
                     database.versionRowMissing ? kFirstStampFormat : kStampFormat, next, false,
@@ -91,7 +91,7 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
     // A database newer than this release keeps its version.
     if (startVersion <= kMainTargetVersion) {
         // Work that did not land must not be stamped as done.
-        bool saved = !database.stopped && !database.stampsHeld &&
+        bool saved = !database.Stopped() && !database.stampsHeld &&
                      SendQuietly(database, FormatSql(database.versionRowMissing ? kFirstStampFormat
                                                                                 : kStampFormat,
                                                      kMainTargetVersion)) == 0;
@@ -102,7 +102,7 @@ MainLadderOutcome RunMainLadder(int startVersion, LadderRun& run, PauseFn pause)
     }
     // What the file holds, whatever the starting version said: a start above
     // this release runs no step and leaves an older file as old as it was.
-    outcome.current = !database.stopped && ResumeVersion(database) >= kMainTargetVersion;
+    outcome.current = !database.Stopped() && ResumeVersion(database) >= kMainTargetVersion;
     PrintOut("Execute Finished!");
     if (pause) pause(2000);
     return outcome;

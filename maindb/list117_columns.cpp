@@ -59,7 +59,7 @@ void InsertList117TriggerColumns(LadderRun& run) {
     // column sits at the top of the int range must not wrap to the front.
     if (anchorFound) {
         for (const auto& entry : columns) {
-            if (database.stopped) break;
+            if (database.Stopped()) break;
             if (entry.second < anchorIndex) continue;
             ConversionExecute(
                 database,

@@ -153,17 +153,17 @@ Upgrade RunLadder(const ScratchDir& dir, bool bulk) {
         LadderRun run = MakeRun(main, &proxy);
         SetBulkDelivery(bulk);
         CaptureStdout();
-        ArbitrageSummary summary;
-        summary.opening.existed = true;
-        summary.opening.opened = true;
-        summary.ran = true;
-        summary.outcome = RunArbitrageLadder(run, true);
+        FileOpening opening;
+        opening.existed = true;
+        opening.opened = true;
+        ArbitrageLadderOutcome ladder = RunArbitrageLadder(run, true);
         upgrade.out = GetCapturedStdout();
         SetBulkDelivery(true);
-        upgrade.summary = ArbitrageSummaryLine(run.arbitrage, summary, "velmodb.dat");
+        upgrade.summary =
+            ArbitrageSummaryLine(ArbitrageOutcomeOf(run.arbitrage, opening, ladder), "velmodb.dat");
         upgrade.executed = proxy.executed;
-        upgrade.stopCode = run.arbitrage.stopCode;
-        upgrade.stopStep = run.arbitrage.stopStep;
+        upgrade.stopCode = run.arbitrage.stop.code;
+        upgrade.stopStep = run.arbitrage.stop.step;
     }
     arbitrage->Close();
     main->Close();

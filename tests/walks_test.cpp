@@ -187,8 +187,8 @@ TEST(ReadWalk, AWalkEndedEarlyOrLeftUncountedStopsItsDatabase) {
         LadderRun run = MakeRun(&tap, nullptr);
         StoredRows stored;
         EXPECT_EQ(ReadWalk(run.main, &tap, c.query, 2, stored), c.walk);
-        EXPECT_EQ(run.main.stopped, c.stopCode != 0);
-        EXPECT_EQ(run.main.stopCode, c.stopCode);
+        EXPECT_EQ(run.main.Stopped(), c.stopCode != 0);
+        EXPECT_EQ(run.main.stop.code, c.stopCode);
         EXPECT_EQ(stored.size(), c.walk == Walk::Read ? 4u : 0u);
         EXPECT_EQ(run.main.refusedInConversions, c.walk == Walk::Refused ? 1 : 0);
         if (c.walk != Walk::Refused) {
