@@ -198,74 +198,77 @@ void RunMainPhase(int startVersion, LadderRun& run, PauseFn pause, RunRecord& re
     record.changed = run.main.changed || run.arbitrage.changed;
 }
 
-void ReportNotRun(const FileOutcome& arbitrage) {
-    PrintErrorLine("dbupgrade: " +
-                   Say(Msg::NotUpgradedInThisRun, {arbitrage.fileName, arbitrage.notRunReason}));
-}
-
-// The arbitrage ladder, on a fresh object. Its steps read what the main
+// Whether the arbitrage ladder stays out of this run: an interrupt came
+// first, or its steps wait for velmodb.dat. Its steps read what the main
 // ladder leaves in the file (main steps 32 and 33 give the stored orders the
 // columns that step 23 carries over): they wait for a run that leaves
 // velmodb.dat current. Only a velmodb.dat that does not open at all lets
-// them run up to the copy of the combinations. False when the run ends
-// refused here, with nothing changed.
-bool RunArbitragePhase(CreateVelmoDBFn factory, HeldObjects& held, LadderRun& run,
-                       RunRecord& record) {
+// them run up to the copy of the combinations.
+bool ArbitrageStaysOut(LadderRun& run, RunRecord& record) {
     const FileOpening opening = record.arbitrage.opening;
-    // From here on the main ladder may have changed a file: nothing that
-    // keeps the arbitrage ladder from running may say that nothing changed.
-    const std::string leftAs = Say(record.changed ? Msg::NextRunResumesIt : Msg::NothingChanged);
     if (StopRequested() && !run.main.Stopped()) {
         run.arbitrage.stop = LadderStop{StopCause::Interrupted, -1, 0};
         record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Interrupted,
                                            Say(Msg::ReasonInterrupted));
-        ReportNotRun(record.arbitrage);
-        return true;
-    }
-    if (IsStopped(record.main) ||
-        (record.main.opening.opened && record.main.state != OutcomeState::Current)) {
+    } else if (IsStopped(record.main) ||
+               (record.main.opening.opened && record.main.state != OutcomeState::Current)) {
         record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Waiting,
                                            Say(Msg::ReasonWaitsForMain));
-        ReportNotRun(record.arbitrage);
-        return true;
+    } else {
+        return false;
     }
-    // The fresh object is at hand before the object the main ladder wrote
-    // through lets go of its lock, and takes the lock at once.
+    PrintErrorLine("dbupgrade: " + Say(Msg::NotUpgradedInThisRun,
+                                       {record.arbitrage.fileName, record.arbitrage.notRunReason}));
+    return true;
+}
+
+// The arbitrage file on the fresh object of its own ladder. The object is at
+// hand before the one the main ladder wrote through lets go of its lock, and
+// takes the lock at once. False when the file cannot be worked on now, with
+// its record written; the run then ends refused when nothing was changed.
+bool ReopenArbitrageFile(CreateVelmoDBFn factory, HeldObjects& held, LadderRun& run,
+                         RunRecord& record) {
+    const FileOpening opening = record.arbitrage.opening;
+    // The main ladder may have changed a file: nothing that keeps the
+    // arbitrage ladder from running may then say that nothing changed.
+    const std::string leftAs = Say(record.changed ? Msg::NextRunResumesIt : Msg::NothingChanged);
     held.arbitrage = CreateDatabase(factory);
     held.arbitrageForMain->Close();
     held.arbitrageForMain = nullptr;
-    FileLook reopened;
-    if (held.arbitrage) reopened = LookAtFile(held.arbitrage, kArbitrageDatabaseFile, true);
     if (!held.arbitrage) {
         record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Refused,
                                            Say(Msg::ReasonNoObject));
         ReportNotWritable(kArbitrageDatabaseFile, record.arbitrage.notRunReason, leftAs);
-        if (!record.changed) {
-            record.noLibraryObject = true;
-            return Refused(record, Say(Msg::NothingChanged));
-        }
-        return true;
+        record.noLibraryObject = !record.changed;
+        if (!record.changed) Refused(record, Say(Msg::NothingChanged));
+        return false;
     }
+    FileLook reopened = LookAtFile(held.arbitrage, kArbitrageDatabaseFile, true);
     if (reopened.state == FileState::NotAFile || reopened.state == FileState::Missing) {
         record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::DidNotOpen,
                                            Say(Msg::ReasonNotOpenSecondTime));
         record.arbitrage.reopenFailure = StateWords(reopened);
-        return true;
+        return false;
     }
     if (IsRefused(reopened)) {
         record.arbitrage = ArbitrageNotRun(run.arbitrage, opening, OutcomeState::Refused,
                                            Say(Msg::ReasonCannotBeWritten));
         ReportNotWritable(kArbitrageDatabaseFile, RefusalAdvice(reopened), leftAs);
-        if (!record.changed) return Refused(record, Say(Msg::NothingChanged));
-        return true;
+        if (!record.changed) Refused(record, Say(Msg::NothingChanged));
+        return false;
     }
     run.arbitrage.handle = held.arbitrage;
+    return true;
+}
+
+void RunArbitragePhase(CreateVelmoDBFn factory, HeldObjects& held, LadderRun& run,
+                       RunRecord& record) {
+    if (ArbitrageStaysOut(run, record) || !ReopenArbitrageFile(factory, held, run, record)) return;
     ArbitrageLadderOutcome ladder =
         RunArbitrageLadder(run, record.main.state == OutcomeState::Current);
     if (run.progress) ClearProgress();
-    record.arbitrage = ArbitrageOutcomeOf(run.arbitrage, opening, ladder);
+    record.arbitrage = ArbitrageOutcomeOf(run.arbitrage, record.arbitrage.opening, ladder);
     record.changed = record.changed || run.arbitrage.changed;
-    return true;
 }
 
 // What the run says once both files are let go: how each ladder stopped,
@@ -321,9 +324,10 @@ RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int start
 
     if (!hasStartVersion) PrintVersionLine(looks.mainRecord);
     RunMainPhase(startVersion, run, pause, record);
-    bool reported = RunArbitragePhase(factory, held, run, record);
+    RunArbitragePhase(factory, held, run, record);
     held.CloseAll();
-    if (!reported) return record;
+    // Refused at the arbitrage file with nothing changed: its one line said it.
+    if (record.refused) return record;
     ReportTheRun(record);
     if (restorePoint && ExitCodeOf(record) == kExitOk) FinishRestorePoint();
     return record;
