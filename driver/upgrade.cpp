@@ -350,10 +350,11 @@ void PrintUsage() {
     PrintToolText(usage);
 }
 
-int UpgradeMain(int argc, char** argv, PauseFn pause) {
-    SetLanguage(ChosenLanguage());
-    Arguments parsed = ParseArguments(argc, argv);
-    NoteSharedScreen();
+namespace {
+
+// A request that reads no file: a bad argument, --help, --version. Its exit
+// code, or -1 for a command that works on the folder.
+int AnswerWithoutFiles(const Arguments& parsed) {
     switch (parsed.command) {
         case Command::BadArgument:
             PrintErrorLine("dbupgrade: " + parsed.error);
@@ -370,22 +371,42 @@ int UpgradeMain(int argc, char** argv, PauseFn pause) {
         case Command::Restore:
         case Command::Upgrade: break;
     }
+    return -1;
+}
+
+// The library loaded, in the terminal's folder: -1, with the factory in
+// `factory`; otherwise the exit code of the refusal. Started elsewhere than
+// in the terminal's folder, nothing is made, not even the log.
+int RefuseBeforeTheFolder(const Arguments& parsed, CreateVelmoDBFn& factory) {
+    const bool upgrade = parsed.command == Command::Upgrade;
     LoadFailure failure;
-    CreateVelmoDBFn factory = LoadDatabaseFactory(failure);
+    factory = LoadDatabaseFactory(failure);
     if (!factory) {
         PrintErrorLine("dbupgrade: " + LoadFailureText(failure));
-        if (parsed.command == Command::Upgrade)
-            PrintErrorLine(VerdictLine(NothingChangedRecord(true)));
-        return kExitNoLibrary;
+        RunRecord record = NothingChangedRecord(true);
+        if (upgrade) PrintErrorLine(VerdictLine(record));
+        return ExitCodeOf(record);
     }
-    // Started elsewhere than in the terminal's folder: nothing is made here,
-    // not even the log.
     if (!FactsOf(kMainDatabaseFile).exists && parsed.command != Command::Restore) {
         PrintErrorLine(WrongFolderLine());
-        if (parsed.command == Command::Upgrade)
-            PrintErrorLine(VerdictLine(NothingChangedRecord(false)));
-        return kExitRefused;
+        RunRecord record = NothingChangedRecord(false);
+        if (upgrade) PrintErrorLine(VerdictLine(record));
+        return ExitCodeOf(record);
     }
+    return -1;
+}
+
+}  // namespace
+
+int UpgradeMain(int argc, char** argv, PauseFn pause) {
+    SetLanguage(ChosenLanguage());
+    Arguments parsed = ParseArguments(argc, argv);
+    NoteSharedScreen();
+    int answered = AnswerWithoutFiles(parsed);
+    if (answered >= 0) return answered;
+    CreateVelmoDBFn factory = nullptr;
+    int refused = RefuseBeforeTheFolder(parsed, factory);
+    if (refused >= 0) return refused;
     if (parsed.command == Command::Check) return RunCheck(factory);
     std::string arguments;
     for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? " " : "") + argv[i];
