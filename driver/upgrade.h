@@ -14,7 +14,7 @@
 // `hasStartVersion` is false), then the arbitrage ladder. Returns the exit
 // code.
 // Unless `withRestorePoint` is false, the files it changes are first copied
-// into a restore point (driver/restore_point.h).
+// into a restore point (restore/restore_point.h).
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
                bool withRestorePoint = true);
 

@@ -15,7 +15,7 @@ const long kRunLogRotateBytes = 1024 * 1024;
 // Opens the log (rotating it first when it is too large) and appends the
 // run's first line: local date and time, the tool's version, the library
 // loaded (LoadDatabaseFactory has run), the argument.
-// From then on everything printed through ladder/output.h is appended as it
+// From then on everything printed through text/output.h is appended as it
 // is printed, standard output turned from GBK into UTF-8. A log that cannot
 // be written, or a name of either file that is not a regular file (a link, a
 // folder, a device), is reported once on standard error and the run goes on
