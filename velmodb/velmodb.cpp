@@ -12,9 +12,10 @@
 //                        process that is killed leaves a complete trace.
 //   VELMODB_FAULTS=LIST  make chosen calls fail, or kill the process at a
 //                        chosen statement (see Faults below).
-//   VELMODB_POWER_LOG=FILE  record every write and sync of the database files
-//                        and journals for the power-loss test (see
-//                        power_loss_vfs.h); files are then opened through the
+//   VELMODB_POWER_LOG=FILE  only in the tests' recording build of the stand-in
+//                        (tests/support/power_loss_vfs.h): record every write
+//                        and sync of the database files and journals for the
+//                        power-loss tests; files are then opened through the
 //                        recording file layer, which changes nothing else.
 #include "db/velmodb.h"
 
@@ -28,7 +29,9 @@
 #include <string>
 #include <vector>
 
+#if defined(VELMODB_RECORDING)
 #include "power_loss_vfs.h"
+#endif
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -209,9 +212,11 @@ ProcessState& State() {
                     std::fprintf(stderr, "velmodb: cannot open trace file %s\n", path);
             }
         }
+#if defined(VELMODB_RECORDING)
         if (const char* path = std::getenv("VELMODB_POWER_LOG")) {
             if (*path) state.fileLayer = StartPowerLog(path);
         }
+#endif
     }
     return state;
 }
@@ -389,7 +394,9 @@ public:
     int Execute(const char* sql) override {
         ProcessState& state = State();
         long number = ++state.executeCount;
+#if defined(VELMODB_RECORDING)
         if (state.fileLayer) PowerLogExecute(number);
+#endif
         if (HasNumber(state.faults.killNumbers, number) ||
             (sql && ContainsAny(state.faults.killTexts, sql)))
             KillProcess();

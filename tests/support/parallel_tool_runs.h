@@ -27,13 +27,13 @@ struct ToolJob {
 };
 
 // Starts every job; returns each job's result, in the order given. Job i
-// runs binaries[i] where given, else the build's dbupgrade.
+// runs binaries[i] where given, else the build's dbupgrade (ToolBinaryFor).
 inline std::vector<ToolRun> RunToolsTogether(const std::vector<ToolJob>& jobs,
                                              const std::vector<std::string>& binaries = {}) {
     std::vector<pid_t> pids;
     for (const ToolJob& job : jobs) {
         std::string binary =
-            pids.size() < binaries.size() ? binaries[pids.size()] : DBUPGRADE_BINARY;
+            pids.size() < binaries.size() ? binaries[pids.size()] : ToolBinaryFor(job.env);
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
             std::string inherited = *entry;

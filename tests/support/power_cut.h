@@ -1,7 +1,7 @@
 // What a power cut leaves on the disk, rebuilt from the record that the
 // stand-in keeps of a run under VELMODB_POWER_LOG (every write, truncation
 // and sync of the database files and journals, every delete, every folder
-// sync; see velmodb/power_loss_vfs.cpp).
+// sync; see support/power_loss_vfs.cpp).
 #ifndef TESTS_SUPPORT_POWER_CUT_H
 #define TESTS_SUPPORT_POWER_CUT_H
 

@@ -114,6 +114,16 @@ const bool kEnglishByDefault = setenv("DBUPGRADE_LANG", "en", 1) == 0;
 std::string ToolOutFile(const std::string& dir) { return dir + "/.tool-stdout"; }
 std::string ToolErrFile(const std::string& dir) { return dir + "/.tool-stderr"; }
 
+}  // namespace
+
+const char* ToolBinaryFor(const std::vector<std::string>& env) {
+    for (const std::string& entry : env)
+        if (entry.rfind("VELMODB_POWER_LOG=", 0) == 0) return DBUPGRADE_RECORDING_BINARY;
+    return DBUPGRADE_BINARY;
+}
+
+namespace {
+
 pid_t StartTool(const std::string& dir, const std::vector<std::string>& args,
                 const std::vector<std::string>& env) {
     pid_t pid = fork();
@@ -124,10 +134,11 @@ pid_t StartTool(const std::string& dir, const std::vector<std::string>& args,
         if (!out || !err) _exit(127);
         for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(DBUPGRADE_BINARY));
+        const char* binary = ToolBinaryFor(env);
+        argv.push_back(const_cast<char*>(binary));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        execv(DBUPGRADE_BINARY, argv.data());
+        execv(binary, argv.data());
         _exit(127);
     }
     return pid;

@@ -49,6 +49,10 @@ struct ToolRun {
     std::string err;
 };
 
+// The tool a run with the extra environment `env` starts: the copy beside the
+// recording stand-in when it asks for VELMODB_POWER_LOG, else the build's.
+const char* ToolBinaryFor(const std::vector<std::string>& env);
+
 // Runs build/dbupgrade in `dir` with the given arguments and extra
 // environment entries ("NAME=value"); the tool finds its library beside it.
 ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
