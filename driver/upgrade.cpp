@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "arbdb/ladder.h"
 #include "db/library.h"
@@ -110,8 +111,11 @@ FileOpening OpeningOf(const FileLook& look) {
 
 // The run itself; `notDone` receives why the upgrade is not done when the
 // code is not 0, and `refused` the statements refused for what they ask.
+// `stillOpen` receives the objects that a run which got as far as its
+// ladders leaves open.
 int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
-               bool withRestorePoint, std::string& notDone, int& refused) {
+               bool withRestorePoint, std::string& notDone, int& refused,
+               std::vector<Database*>& stillOpen) {
     notDone = Say(Msg::NothingChanged);
     if (RestoreUnfinished()) return kExitRefused;
     if (!FactsOf(kMainDatabaseFile).exists) {
@@ -261,9 +265,6 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
         run.arbitrage.handle = arbitrageObject;
     }
 
-    mainObject->Close();
-    if (arbitrageObject) arbitrageObject->Close();
-    if (arbitrageForMainLadder) arbitrageForMainLadder->Close();
     ReportStop(run.main, true);
     ReportStop(run.arbitrage, arbitrageSummary.ran);
     if (arbitrageSummary.outcome.waitsForMain)
@@ -283,6 +284,10 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     notDone = NotDoneReason(run, mainSummary, arbitrageSummary);
     int exitCode = ExitCodeOf(verdict);
     if (restorePoint && exitCode == kExitOk) FinishRestorePoint();
+    // The files stay held through the restore point's record of what the run
+    // left and the verdict: the caller closes the objects last.
+    for (Database* object : {mainObject, arbitrageObject, arbitrageForMainLadder})
+        if (object) stillOpen.push_back(object);
     return exitCode;
 }
 
@@ -292,9 +297,11 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
                bool withRestorePoint) {
     std::string notDone;
     int refused = 0;
+    std::vector<Database*> stillOpen;
     int exitCode = RunLadders(factory, hasStartVersion, startVersion, pause, withRestorePoint,
-                              notDone, refused);
+                              notDone, refused, stillOpen);
     PrintErrorLine(VerdictLine(exitCode, notDone, refused));
+    for (Database* object : stillOpen) object->Close();
     return exitCode;
 }
 
