@@ -12,6 +12,7 @@
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
+#include "files/durable_file.h"
 #include "files/file_system.h"
 #include "files/run_log.h"
 #include "ladder/result_codes.h"
@@ -96,7 +97,8 @@ std::string CreateArbitrageFile(Database* database, FileOpening& opening) {
     if (opening.opened) return std::string();
     database->Close();
     FileFacts left = FactsOf(kArbitrageDatabaseFile);
-    if (left.isRegular && left.size == 0) std::remove(kArbitrageDatabaseFile);
+    std::string ignored;
+    if (left.isRegular && left.size == 0) RemoveIfThere(kArbitrageDatabaseFile, ignored);
     return RefusalAdvice(made);
 }
 
