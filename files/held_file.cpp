@@ -66,15 +66,15 @@ long long HeldFile::ReadAt(char* buffer, std::size_t size, long long offset) con
     return -1;
 }
 
-long long HeldFile::Size() const {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file_, &size)) return -1;
-    return static_cast<long long>(size.QuadPart);
-}
-
+// The name is removed first and the file made anew, never opened through:
+// a link of that name (left in the restore folder, or a hard link a backup
+// made) would otherwise have its target emptied and written, a database file
+// among them.
 NewFile::NewFile(const std::string& path) {
-    file_ = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    file_ = INVALID_HANDLE_VALUE;
+    if (DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        file_ = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
     opened_ = file_ != INVALID_HANDLE_VALUE;
 }
 
@@ -200,14 +200,14 @@ long long HeldFile::ReadAt(char* buffer, std::size_t size, long long offset) con
     }
 }
 
-long long HeldFile::Size() const {
-    struct stat info;
-    if (fstat(file_, &info) != 0) return -1;
-    return static_cast<long long>(info.st_size);
-}
-
+// The name is removed first and the file made anew, never opened through:
+// a link of that name (left in the restore folder, or a hard link a backup
+// made) would otherwise have its target emptied and written, a database file
+// among them.
 NewFile::NewFile(const std::string& path) {
-    file_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    file_ = -1;
+    if (unlink(path.c_str()) == 0 || errno == ENOENT)
+        file_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     opened_ = file_ >= 0;
 }
 

@@ -39,9 +39,6 @@ public:
     unsigned long OpenError() const { return openError_; }
     // Bytes read into `buffer` from `offset` on: 0 at the end, -1 on failure.
     long long ReadAt(char* buffer, std::size_t size, long long offset) const;
-    // The file's size in bytes through the descriptor; -1 when it cannot be
-    // told.
-    long long Size() const;
 
 private:
     NativeFile file_;
@@ -49,9 +46,9 @@ private:
     unsigned long openError_ = 0;
 };
 
-// A file written afresh (made, or emptied when it is there), for the restore
-// point's copies and records: closed once written and synced, since nothing
-// holds a file while it is being made.
+// A file written afresh (a file of that name is removed first, a link never
+// followed), for the restore point's copies and records: closed once
+// written and synced, since nothing holds a file while it is being made.
 class NewFile {
 public:
     explicit NewFile(const std::string& path);

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "files/durable_file.h"
 #include "support/database_content.h"
 #include "support/test_support.h"
 
@@ -151,7 +153,7 @@ TEST(OneOwnerOfTheFiles, NothingButTheOwnerOpensAPath) {
     };
     const Allowance allowances[] = {
         {"db/library.cpp", kLibraryLoading},
-        {"files/held_file.cpp", {"open", "CreateFileA"}},
+        {"files/held_file.cpp", {"open", "CreateFileA", "unlink", "DeleteFileA"}},
         {"files/run_log.cpp", {"open", "CreateFileA", "remove", "rename"}},
         {"files/durable_file.cpp", {"rename", "unlink", "DeleteFileA", "MoveFileExA"}},
     };
@@ -193,6 +195,44 @@ TEST(OneOwnerOfTheFiles, TheLookFindsCallsAndNotWords) {
     for (const std::string& opening : found) lines.push_back(opening.substr(0, opening.find(':')));
     EXPECT_EQ(lines, (std::vector<std::string>{"5", "6", "7", "8", "9"}));
     EXPECT_TRUE(OpeningsIn("void* l = dlopen(p, RTLD_NOW);\n", {"dlopen"}).empty());
+}
+
+// The restore point's files are written afresh: a link of that name (a
+// hard link a backup made, a symbolic link left in the folder) loses its name
+// and its target keeps its bytes.
+TEST(OneOwnerOfTheFiles, ANewFileIsNeverWrittenThroughALink) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    const std::string target = dir.File("velmodb.dat");
+    struct Case {
+        const char* label;
+        void (*link)(const fs::path& to, const fs::path& name);
+    };
+    const Case cases[] = {
+        {"a hard link",
+         [](const fs::path& to, const fs::path& name) { fs::create_hard_link(to, name); }},
+        {"a symbolic link",
+         [](const fs::path& to, const fs::path& name) { fs::create_symlink(to, name); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "the trader's data";
+        std::ofstream(dir.File("copy source"), std::ios::binary) << "a copy";
+        const std::string written = dir.File("written.partial");
+        const std::string copied = dir.File("copied.partial");
+        c.link(target, written);
+        c.link(target, copied);
+        std::string error;
+        ASSERT_TRUE(WriteSynced(written, "new text", error)) << error;
+        FileDigest digest;
+        ASSERT_TRUE(CopySynced(dir.File("copy source"), copied, digest, error)) << error;
+        EXPECT_EQ(ReadFile(target), "the trader's data");
+        EXPECT_EQ(ReadFile(written), "new text");
+        EXPECT_EQ(ReadFile(copied), "a copy");
+        EXPECT_FALSE(fs::is_symlink(written) || fs::is_symlink(copied));
+        fs::remove(written);
+        fs::remove(copied);
+    }
 }
 
 }  // namespace
