@@ -140,8 +140,8 @@ NameFacts FactsOfName(const char* name) {
 }
 
 // O_NOFOLLOW and the check of what was opened (a regular file of one name)
-// hold even when the name changed since the look above; O_NONBLOCK keeps a pipe of that name from
-// holding the run until someone reads it.
+// hold even when the name changed since the look above; O_NONBLOCK keeps a
+// pipe of that name from holding the run until someone reads it.
 std::FILE* OpenForAppending(std::string& reason) {
     int descriptor = open(
         kRunLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
