@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "files/file_system.h"
@@ -30,12 +29,6 @@ const long long kFixedTemporaryNeed = 512 * 1024;
 // Whether the steps still to run include `step`.
 bool Reaches(const PendingSteps& steps, int step) {
     return steps.count > 0 && steps.lowest <= step;
-}
-
-unsigned long BigEndian(const unsigned char* bytes, int count) {
-    unsigned long value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
-    return value;
 }
 
 std::string Megabytes(long long bytes) {
@@ -98,31 +91,6 @@ long long SpaceNeededBy(const UpgradeWork& work, long long& mainPart, long long&
 }
 
 }  // namespace
-
-long long UsedBytesOf(const char* path) {
-    FileFacts facts = FactsOf(path);
-    if (!facts.exists || facts.isFolder) return 0;
-    unsigned char header[100];
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return facts.size;
-    bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    static const char kMagic[] = "SQLite format 3";
-    for (int i = 0; read && i < 16; ++i) read = header[i] == static_cast<unsigned char>(kMagic[i]);
-    if (!read) return facts.size;
-    long long pageSize = static_cast<long long>(BigEndian(header + 16, 2));
-    if (pageSize == 1) pageSize = 65536;
-    if (pageSize < 512) return facts.size;
-    // The page count in the header holds only when the engine that last
-    // wrote the file kept it (its change counter matches); else the size
-    // tells it.
-    long long pages = static_cast<long long>(BigEndian(header + 28, 4));
-    if (pages == 0 || BigEndian(header + 24, 4) != BigEndian(header + 92, 4))
-        pages = facts.size / pageSize;
-    long long freePages = static_cast<long long>(BigEndian(header + 36, 4));
-    if (freePages > pages) freePages = pages;
-    return (pages - freePages) * pageSize;
-}
 
 long long SpaceNeeded(const UpgradeWork& work) {
     long long mainPart = 0, arbitragePart = 0;

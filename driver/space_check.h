@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/velmodb.h"
+#include "files/file_system.h"
 #include "ladder/step.h"
 
 // The work a run has before it, as the files stand.
@@ -21,11 +22,6 @@ struct UpgradeWork {
     // What the restore point's copies add to the folder (RestorePointBytes).
     long long restorePointBytes = 0;
 };
-
-// A database file's pages in use (page count less free pages, times the
-// page size), read from its header; its size when it has no header the
-// engine would read; 0 when it is missing.
-long long UsedBytesOf(const char* path);
 
 // The rows of the main database's combination tables (0 for a table it
 // cannot count).

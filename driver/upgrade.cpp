@@ -11,6 +11,7 @@
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
+#include "files/durable_file.h"
 #include "files/file_system.h"
 #include "files/run_log.h"
 #include "ladder/result_codes.h"
@@ -82,7 +83,8 @@ std::string CreateArbitrageFile(Database* database, FileOpening& opening) {
     if (opening.opened) return std::string();
     database->Close();
     FileFacts left = FactsOf(kArbitrageDatabaseFile);
-    if (left.isRegular && left.size == 0) std::remove(kArbitrageDatabaseFile);
+    std::string ignored;
+    if (left.isRegular && left.size == 0) RemoveIfThere(kArbitrageDatabaseFile, ignored);
     return RefusalAdvice(made);
 }
 
@@ -285,9 +287,11 @@ void ReportTheRun(const RunRecord& record) {
 }
 
 // The run itself, phase by phase: look at both files, plan, restore point,
-// main ladder, arbitrage ladder, the record of what each file became.
+// main ladder, arbitrage ladder, the record of what each file became. The
+// objects in `held` keep the files locked until the caller closes them,
+// after the verdict.
 RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion,
-                        PauseFn pause, bool withRestorePoint) {
+                        PauseFn pause, bool withRestorePoint, HeldObjects& held) {
     RunRecord record;
     record.main.fileName = kMainDatabaseFile;
     record.arbitrage.fileName = kArbitrageDatabaseFile;
@@ -305,7 +309,6 @@ RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int start
     run.arbitrage.fileName = kArbitrageDatabaseFile;
     if (StandardErrorIsTerminal()) run.progress = &ShowProgress;
 
-    HeldObjects held;
     Looks looks;
     RunOutlook outlook;
     bool restorePoint = false;
@@ -317,15 +320,11 @@ RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int start
     if (ready && !PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint))
         ready = Refused(record, Say(Msg::NotDoneNoRestorePoint));
     ready = ready && CreateMissingArbitrageFile(looks, held, record);
-    if (!ready) {
-        held.CloseAll();
-        return record;
-    }
+    if (!ready) return record;
 
     if (!hasStartVersion) PrintVersionLine(looks.mainRecord);
     RunMainPhase(startVersion, run, pause, record);
     RunArbitragePhase(factory, held, run, record);
-    held.CloseAll();
     // Refused at the arbitrage file with nothing changed: its one line said it.
     if (record.refused) return record;
     ReportTheRun(record);
@@ -337,9 +336,11 @@ RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int start
 
 int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, PauseFn pause,
                bool withRestorePoint) {
+    HeldObjects held;
     RunRecord record =
-        UpgradePhases(factory, hasStartVersion, startVersion, pause, withRestorePoint);
+        UpgradePhases(factory, hasStartVersion, startVersion, pause, withRestorePoint, held);
     PrintErrorLine(VerdictLine(record));
+    held.CloseAll();
     return ExitCodeOf(record);
 }
 

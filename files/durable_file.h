@@ -13,8 +13,10 @@ struct FileDigest {
     std::string sha256;  // 64 lowercase hex digits
 };
 
-// Reads a whole file and digests it. A file the engine holds locked is read
-// all the same (its lock covers bytes the engine never stores data in).
+// Reads a whole file and digests it, through the descriptor held for it
+// (files/held_file.h), so that a read of a database file never lets go of
+// the engine's lock on it. A file the engine holds locked is read all the
+// same (its lock covers bytes the engine never stores data in).
 bool DigestFile(const std::string& path, FileDigest& digest, std::string& error);
 
 // Writes `to` afresh (replacing a file of that name) with the bytes of

@@ -4,19 +4,40 @@
 
 #include <cerrno>
 
+#include "files/held_file.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
+namespace {
+
+// The sizes of files of 2 GiB and more are read whole on the 32-bit build
+// too.
+#if defined(_WIN32)
+using Stat = struct _stat64;
+int StatOf(const char* path, Stat& info) { return _stat64(path, &info); }
+#else
+using Stat = struct stat;
+int StatOf(const char* path, Stat& info) { return stat(path, &info); }
+#endif
+
+unsigned long long BigEndian(const unsigned char* bytes, int count) {
+    unsigned long long value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+}  // namespace
+
 FileFacts FactsOf(const char* path) {
     FileFacts facts;
-    struct stat info;
-    if (stat(path, &info) != 0) {
+    Stat info;
+    if (StatOf(path, info) != 0) {
         // Only a name that is not there at all is missing; one that cannot
         // be looked at (a link loop, no search permission) is there and will
         // not open.
@@ -30,19 +51,39 @@ FileFacts FactsOf(const char* path) {
     return facts;
 }
 
+long long UsedBytesOf(const char* path) {
+    FileFacts facts = FactsOf(path);
+    if (!facts.exists || facts.isFolder) return 0;
+    HeldFile file(path, HeldFile::Access::Read);
+    if (!file.IsOpen()) return facts.size;
+    unsigned char header[100];
+    long long got = file.ReadAt(reinterpret_cast<char*>(header), sizeof header, 0);
+    bool read = got == static_cast<long long>(sizeof header);
+    static const char kMagic[] = "SQLite format 3";
+    for (int i = 0; read && i < 16; ++i) read = header[i] == static_cast<unsigned char>(kMagic[i]);
+    if (!read) return facts.size;
+    long long pageSize = static_cast<long long>(BigEndian(header + 16, 2));
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512) return facts.size;
+    // The page count in the header holds only when the engine that last
+    // wrote the file kept it (its change counter matches); else the size
+    // tells it.
+    long long pages = static_cast<long long>(BigEndian(header + 28, 4));
+    if (pages == 0 || BigEndian(header + 24, 4) != BigEndian(header + 92, 4))
+        pages = facts.size / pageSize;
+    long long freePages = static_cast<long long>(BigEndian(header + 36, 4));
+    if (freePages > pages) freePages = pages;
+    return (pages - freePages) * pageSize;
+}
+
 #if defined(_WIN32)
 
 bool MayWrite(const char* path) { return _access(path, 2) == 0; }
 
 WriteAccess ProbeWriteAccess(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return WriteAccess::Granted;
-    }
-    switch (GetLastError()) {
+    HeldFile file(path, HeldFile::Access::ReadWrite);
+    if (file.IsOpen()) return WriteAccess::Granted;
+    switch (file.OpenError()) {
         // A program that opened the file without sharing write access (the
         // terminal holds its files so) or holds a byte-range lock on it.
         case ERROR_SHARING_VIOLATION:
@@ -69,14 +110,13 @@ long long FreeBytesHere() {
 bool MayWrite(const char* path) { return access(path, W_OK) == 0; }
 
 WriteAccess ProbeWriteAccess(const char* path) {
-    int file = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (file >= 0) {
-        close(file);
+    HeldFile file(path, HeldFile::Access::ReadWrite);
+    if (file.IsOpen()) {
         // The journal is made beside the file.
         return access(".", W_OK | X_OK) == 0 || errno != EACCES ? WriteAccess::Granted
                                                                 : WriteAccess::ReadOnly;
     }
-    switch (errno) {
+    switch (file.OpenError()) {
         case EROFS: return WriteAccess::ReadOnly;
         case ETXTBSY: return WriteAccess::InUse;
         case EACCES:

@@ -7,7 +7,7 @@ struct FileFacts {
     bool exists = false;  // also when the name is there but cannot be looked at
     bool isFolder = false;
     bool isRegular = false;  // a plain file (links followed)
-    long long size = 0;      // bytes
+    long long size = 0;      // bytes, 64-bit on every platform
 };
 
 FileFacts FactsOf(const char* path);
@@ -16,9 +16,8 @@ FileFacts FactsOf(const char* path);
 bool MayWrite(const char* path);
 
 // Whether this process could open an existing file for writing now, as the
-// operating system tells it. Asked before the database library opens the
-// file: on Linux, closing any other descriptor of a file drops the locks that
-// the process holds on it.
+// operating system tells it. The file is opened through files/held_file.h,
+// so that the probe never lets go of a lock the library holds on it.
 enum class WriteAccess {
     Granted,       // or nothing the system says stands against it
     InUse,         // another program holds it without sharing write access
@@ -27,6 +26,11 @@ enum class WriteAccess {
     NoPermission,  // this user may not write it
 };
 WriteAccess ProbeWriteAccess(const char* path);
+
+// A database file's pages in use (page count less free pages, times the
+// page size), read from its header through the descriptor held for it; its
+// size when it has no header the engine would read; 0 when it is missing.
+long long UsedBytesOf(const char* path);
 
 // Bytes free for this process on the file system of the current folder; -1
 // when it cannot be told.

@@ -43,7 +43,9 @@ void GiveUp(Msg what) { GiveUp(what, kRunLogFile, std::strerror(errno)); }
 // What a name in the folder is, the name itself and not what a link points
 // at: the log is written only as a regular file, so that a link, a junction
 // or a device of its name never sends a run's output out of the folder.
-enum class Kind { Missing, Regular, Link, Folder, Other, Unknown };
+// A regular file with more than one name (a hard link) is refused too: the
+// bytes behind the log's name would lie under another name elsewhere.
+enum class Kind { Missing, Regular, Link, HardLink, Folder, Other, Unknown };
 
 struct NameFacts {
     Kind kind = Kind::Unknown;
@@ -54,6 +56,7 @@ struct NameFacts {
 std::string WhyNotWritten(Kind kind) {
     switch (kind) {
         case Kind::Link: return Say(Msg::LogIsLink);
+        case Kind::HardLink: return Say(Msg::LogIsHardLink);
         case Kind::Folder: return Say(Msg::LogIsFolder);
         case Kind::Other: return Say(Msg::LogNotRegular);
         default: return std::string();
@@ -99,6 +102,11 @@ std::FILE* OpenForAppending(std::string& reason) {
         reason = WhyNotWritten(Kind::Other);
         return nullptr;
     }
+    if (information.nNumberOfLinks > 1) {
+        CloseHandle(handle);
+        reason = WhyNotWritten(Kind::HardLink);
+        return nullptr;
+    }
     int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(handle);
@@ -122,17 +130,18 @@ NameFacts FactsOfName(const char* name) {
         if (errno == ENOENT) facts.kind = Kind::Missing;
         return facts;
     }
-    facts.kind = S_ISLNK(info.st_mode)   ? Kind::Link
-                 : S_ISDIR(info.st_mode) ? Kind::Folder
-                 : S_ISREG(info.st_mode) ? Kind::Regular
-                                         : Kind::Other;
+    facts.kind = S_ISLNK(info.st_mode)    ? Kind::Link
+                 : S_ISDIR(info.st_mode)  ? Kind::Folder
+                 : !S_ISREG(info.st_mode) ? Kind::Other
+                 : info.st_nlink > 1      ? Kind::HardLink
+                                          : Kind::Regular;
     facts.size = static_cast<long long>(info.st_size);
     return facts;
 }
 
-// O_NOFOLLOW and the check of what was opened hold even when the name
-// changed since the look above; O_NONBLOCK keeps a pipe of that name from
-// holding the run until someone reads it.
+// O_NOFOLLOW and the check of what was opened (a regular file of one name)
+// hold even when the name changed since the look above; O_NONBLOCK keeps a
+// pipe of that name from holding the run until someone reads it.
 std::FILE* OpenForAppending(std::string& reason) {
     int descriptor = open(
         kRunLogFile, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -141,9 +150,13 @@ std::FILE* OpenForAppending(std::string& reason) {
         return nullptr;
     }
     struct stat info;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Kind kind = fstat(descriptor, &info) != 0 ? Kind::Unknown
+                : !S_ISREG(info.st_mode)      ? Kind::Other
+                : info.st_nlink > 1           ? Kind::HardLink
+                                              : Kind::Regular;
+    if (kind != Kind::Regular) {
         close(descriptor);
-        reason = WhyNotWritten(Kind::Other);
+        reason = WhyNotWritten(kind == Kind::HardLink ? kind : Kind::Other);
         return nullptr;
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);

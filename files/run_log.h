@@ -10,16 +10,17 @@ extern const char* const kOldRunLogFile;
 
 // A log over this size at the start of a run becomes kOldRunLogFile
 // (replacing an older one), and a new log begins.
-const long kRunLogRotateBytes = 1024 * 1024;
+const long long kRunLogRotateBytes = 1024 * 1024;
 
 // Opens the log (rotating it first when it is too large) and appends the
 // run's first line: local date and time, the tool's version, the library
 // loaded (LoadDatabaseFactory has run), the argument.
 // From then on everything printed through text/output.h is appended as it
 // is printed, standard output turned from GBK into UTF-8. A log that cannot
-// be written, or a name of either file that is not a regular file (a link, a
-// folder, a device), is reported once on standard error and the run goes on
-// without the log; a link is never followed.
+// be written, or a name of either file that is not a regular file of one
+// name (a link, a hard link, a folder, a device), is reported once on
+// standard error and the run goes on without the log; a link is never
+// followed.
 void StartRunLog(const std::string& argument);
 
 // Appends the last line, "exit N", and closes the log.

@@ -1,6 +1,7 @@
 #include "restore/restore.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/durable_file.h"
@@ -13,6 +14,11 @@
 namespace {
 
 const long long kMegabyte = 1024 * 1024;
+#if defined(_WIN32)
+const bool kOpenFilesCannotBeRemoved = true;
+#else
+const bool kOpenFilesCannotBeRemoved = false;
+#endif
 
 std::string RestoringPath(const std::string& name) { return CopyPath(name) + ".restoring"; }
 
@@ -24,9 +30,16 @@ RestoreResult Refuse(const std::string& why) {
 // The tool's own objects on the current files, held from the check until
 // the files are replaced.
 struct HeldFiles {
-    std::vector<Database*> objects;
+    std::vector<std::pair<std::string, Database*>> objects;
+    void LetGoOf(const std::string& name) {
+        for (auto& held : objects)
+            if (held.second && held.first == name) {
+                held.second->Close();
+                held.second = nullptr;
+            }
+    }
     void LetGo() {
-        for (Database* object : objects) object->Close();
+        for (auto& held : objects) LetGoOf(held.first);
         objects.clear();
     }
     ~HeldFiles() { LetGo(); }
@@ -41,7 +54,7 @@ std::string WhyNotReplaceable(CreateVelmoDBFn factory, const std::string& name, 
     if (facts.isFolder) return Say(Msg::RestoreIsFolder, {name});
     Database* object = factory();
     if (!object) return Say(Msg::RestoreNoObject, {name});
-    held.objects.push_back(object);
+    held.objects.push_back({name, object});
     FileLook look = LookAtFile(object, name.c_str(), true);
     if (look.state == FileState::Damaged || look.state == FileState::NotADatabase)
         return std::string();
@@ -133,15 +146,22 @@ RestoreResult RunRestore(CreateVelmoDBFn factory, bool force) {
 
     // From here the next --restore finishes what this one leaves. The
     // journals go first, and for good: one left beside a restored file
-    // would be rolled back into it.
-    held.LetGo();
+    // would be rolled back into it. They go while the files are still held,
+    // and each file is let go only right before its copy takes its place,
+    // so that no other program can begin a journal of its own in between.
+    // Windows keeps the engine's own journals from being removed while it
+    // has them open.
+    if (kOpenFilesCannotBeRemoved) held.LetGo();
     bool ok = true;
     for (const RestoreFile* file : pending)
         ok = ok && RemoveIfThere(file->name + "-journal", error);
     ok = ok && SyncFolder(".", error);
-    for (const RestoreFile* file : pending)
+    for (const RestoreFile* file : pending) {
+        held.LetGoOf(file->name);
         ok = ok && (file->absent ? RemoveIfThere(file->name, error)
                                  : RenameReplacing(RestoringPath(file->name), file->name, error));
+    }
+    held.LetGo();
     ok = ok && SyncFolder(".", error);
     // The upgrade's result is no longer what the folder holds.
     for (RestoreFile& file : point.files) file.upgraded = false;

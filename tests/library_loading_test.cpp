@@ -139,8 +139,8 @@ TEST(LibraryLoading, CurrentFolderFirstThenTheToolsFolderThenTheLibraryPath) {
 }
 
 // The first line of each run names the library it went through; a link, a
-// pipe or a folder that has the log's name (or the name it rotates into) is
-// never written or followed: one line says so and the run goes on as with a
+// hard link, a pipe or a folder that has the log's name (or the name it
+// rotates into) is never written or followed: one line says so and the run goes on as with a
 // log.
 TEST(RunLog, NamesTheLibraryAndIsWrittenOnlyAsARegularFile) {
     ScratchDir outside;
@@ -155,7 +155,8 @@ TEST(RunLog, NamesTheLibraryAndIsWrittenOnlyAsARegularFile) {
     struct Case {
         const char* label;
         std::function<void(const std::string& dir)> prepare;
-        const char* refused;  // the name the one line is about
+        const char* refused;    // the name the one line is about
+        bool hardLink = false;  // a second name of a file elsewhere
     } cases[] = {
         {"no log yet", [](const std::string&) {}, nullptr},
         {"a link to a file outside",
@@ -178,6 +179,15 @@ TEST(RunLog, NamesTheLibraryAndIsWrittenOnlyAsARegularFile) {
              fs::create_symlink(nowhere, dir + "/dbupgrade.log.1");
          },
          "dbupgrade.log.1"},
+        {"a hard link to a file outside",
+         [&](const std::string& dir) { fs::create_hard_link(target, dir + "/dbupgrade.log"); },
+         "dbupgrade.log", true},
+        {"a full log whose older part is a hard link",
+         [&](const std::string& dir) {
+             fullLog(dir);
+             fs::create_hard_link(target, dir + "/dbupgrade.log.1");
+         },
+         "dbupgrade.log.1", true},
     };
     std::vector<std::unique_ptr<ScratchDir>> dirs;
     std::vector<ToolJob> jobs;
@@ -210,7 +220,10 @@ TEST(RunLog, NamesTheLibraryAndIsWrittenOnlyAsARegularFile) {
         EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), logged.err);
         struct stat info;
         EXPECT_EQ(lstat(dirs[i]->File(c.refused).c_str(), &info), 0);
-        EXPECT_FALSE(S_ISREG(info.st_mode)) << "replaced by a file";
+        if (c.hardLink)
+            EXPECT_GT(info.st_nlink, 1u) << "the other name let go";
+        else
+            EXPECT_FALSE(S_ISREG(info.st_mode)) << "replaced by a file";
     }
     EXPECT_EQ(ReadFile(target), "outside\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));

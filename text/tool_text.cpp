@@ -201,6 +201,8 @@ const ToolText kTexts[] = {
      "它是一个链接；日志只写入普通文件"},
     {Msg::LogIsFolder, "it is a folder", "它是一个文件夹"},
     {Msg::LogNotRegular, "it is not a regular file", "它不是普通文件"},
+    {Msg::LogIsHardLink, "it is a hard link, a file with other names; the log is written only as a file of one name",
+     "它是一个硬链接，文件还有其他名称；日志只写入只有一个名称的文件"},
 
     {Msg::RestorePointLine, "restore point: {1}",
      "还原点：{1}"},

@@ -161,6 +161,7 @@ enum class Msg {
     LogIsLink,
     LogIsFolder,
     LogNotRegular,
+    LogIsHardLink,
     // the restore point and --restore
     RestorePointLine,
     RestorePointInterrupted,
