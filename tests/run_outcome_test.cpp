@@ -218,6 +218,7 @@ TEST(RunOutcome, AProgramThatTakesTheArbitrageFileAtTheHandOver) {
         EXPECT_EQ(again.exitCode, 0) << again.err;
         ExpectLikeTheReference(dir.path(), c.label);
     }
+    handOver = HandOver();
     watches.clear();
 }
 

@@ -43,7 +43,10 @@ public:
             Child(path, take, ends[1]);
         }
         close(ends[1]);
-        test_ = ends[0];
+        if (pid_ > 0)
+            test_ = ends[0];
+        else
+            close(ends[0]);
     }
     ~OtherProgram() { Finish(); }
     OtherProgram(const OtherProgram&) = delete;
