@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "maindb/ladder.h"
 #include "support/database_content.h"
 #include "support/parallel_tool_runs.h"
+#include "support/parallel_work.h"
 #include "support/test_part.h"
 #include "support/test_support.h"
 #include "support/trace.h"
@@ -49,9 +51,11 @@ const std::size_t kBatch = 32;
 const std::size_t kBatch = 160;
 #endif
 
+// The stored versions are read quietly, so that the checks of many folders
+// can run on other threads.
 std::string MainVersionOf(const std::string& path) {
     bool ok = false;
-    std::vector<std::string> rows = DatabaseFile(path).Rows("select dbversion from verinfo;", &ok);
+    std::vector<std::string> rows = RowsOf(path, "select dbversion from verinfo;", ok);
     if (!ok) return "(no verinfo)";
     std::string joined;
     for (const std::string& row : rows) joined += (joined.empty() ? "" : ",") + row;
@@ -61,8 +65,7 @@ std::string MainVersionOf(const std::string& path) {
 // "(no verInfo)" when the table is missing, "" when row 0 is.
 std::string ArbitrageVersionOf(const std::string& path) {
     bool ok = false;
-    std::vector<std::string> rows =
-        DatabaseFile(path).Rows("select ver from verInfo where idx=0;", &ok);
+    std::vector<std::string> rows = RowsOf(path, "select ver from verInfo where idx=0;", ok);
     if (!ok) return "(no verInfo)";
     return rows.empty() ? "" : rows.front();
 }
@@ -191,11 +194,17 @@ std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
     return RunToolsInBatches(jobs, kBatch);
 }
 
-// What the checks of a finished pair found.
+// What the checks of a finished pair found; `problem` says what could not be
+// read.
 struct Finished {
     bool journal = false;
     std::string mainIntegrity, arbitrageIntegrity, mainDifferences, arbitrageDifferences,
-        mainVersion, arbitrageVersion;
+        mainVersion, arbitrageVersion, problem;
+};
+
+// What a killed run's files hold, read on a copy.
+struct Killed {
+    std::string mainIntegrity, arbitrageIntegrity, mainVersion, arbitrageVersion, problem;
 };
 
 // The sample pair and its uninterrupted upgrade, made once for every test.
@@ -245,16 +254,22 @@ protected:
                e.arbitrageVersion + "): " + e.text.substr(0, 140);
     }
 
+    // Safe on any thread: it asserts nothing.
     static Finished Check(const std::string& dir) {
         Finished f;
-        f.journal = HasJournal(dir);
-        f.mainIntegrity = IntegrityOf(dir + "/" + kMainFile);
-        f.arbitrageIntegrity = IntegrityOf(dir + "/" + kArbitrageFile);
-        f.mainDifferences = Differences(*mainReference_, ContentOf(dir + "/" + kMainFile));
-        f.arbitrageDifferences =
-            Differences(*arbitrageReference_, ContentOf(dir + "/" + kArbitrageFile));
-        f.mainVersion = MainVersionOf(dir + "/" + kMainFile);
-        f.arbitrageVersion = ArbitrageVersionOf(dir + "/" + kArbitrageFile);
+        try {
+            f.journal = HasJournal(dir);
+            f.mainIntegrity = IntegrityOf(dir + "/" + kMainFile);
+            f.arbitrageIntegrity = IntegrityOf(dir + "/" + kArbitrageFile);
+            f.mainDifferences =
+                Differences(*mainReference_, ContentOf(dir + "/" + kMainFile, f.problem));
+            f.arbitrageDifferences =
+                Differences(*arbitrageReference_, ContentOf(dir + "/" + kArbitrageFile, f.problem));
+            f.mainVersion = MainVersionOf(dir + "/" + kMainFile);
+            f.arbitrageVersion = ArbitrageVersionOf(dir + "/" + kArbitrageFile);
+        } catch (const std::exception& e) {
+            f.problem += e.what();
+        }
         return f;
     }
     // Runs the tool once more, plainly, in the folder of each faulted run:
@@ -282,6 +297,7 @@ protected:
 
     // Both files sound and equal to the uninterrupted upgrade's.
     static void ExpectEqualToReference(const Finished& f) {
+        EXPECT_EQ(f.problem, "");
         EXPECT_FALSE(f.journal);
         EXPECT_EQ(f.mainIntegrity, "ok\n");
         EXPECT_EQ(f.arbitrageIntegrity, "ok\n");
@@ -296,14 +312,32 @@ protected:
 
     // The stored versions and soundness of a killed run's files, read on a
     // copy so that the next run meets the journal the kill left behind.
+    // Safe on any thread: it asserts nothing.
+    static Killed InspectKilled(const std::string& dir, const std::string& inspect) {
+        Killed k;
+        try {
+            CopyPair(dir, inspect);
+            k.mainIntegrity = IntegrityOf(inspect + "/" + kMainFile);
+            k.arbitrageIntegrity = IntegrityOf(inspect + "/" + kArbitrageFile);
+            k.mainVersion = MainVersionOf(inspect + "/" + kMainFile);
+            k.arbitrageVersion = ArbitrageVersionOf(inspect + "/" + kArbitrageFile);
+        } catch (const std::exception& e) {
+            k.problem = e.what();
+        }
+        return k;
+    }
+    static void ExpectKilledState(const Killed& k, const std::string& mainVersion,
+                                  const std::string& arbitrageVersion) {
+        EXPECT_EQ(k.problem, "");
+        EXPECT_EQ(k.mainIntegrity, "ok\n");
+        EXPECT_EQ(k.arbitrageIntegrity, "ok\n");
+        EXPECT_EQ(k.mainVersion, mainVersion);
+        EXPECT_EQ(k.arbitrageVersion, arbitrageVersion);
+    }
     static void ExpectKilledState(const std::string& dir, const std::string& inspect,
                                   const std::string& mainVersion,
                                   const std::string& arbitrageVersion) {
-        CopyPair(dir, inspect);
-        EXPECT_EQ(IntegrityOf(inspect + "/" + kMainFile), "ok\n");
-        EXPECT_EQ(IntegrityOf(inspect + "/" + kArbitrageFile), "ok\n");
-        EXPECT_EQ(MainVersionOf(inspect + "/" + kMainFile), mainVersion);
-        EXPECT_EQ(ArbitrageVersionOf(inspect + "/" + kArbitrageFile), arbitrageVersion);
+        ExpectKilledState(InspectKilled(dir, inspect), mainVersion, arbitrageVersion);
     }
 
     static MemoryScratchDir* work_;
@@ -445,20 +479,23 @@ TEST_F(Interrupted, EveryKillPointIsFinishedByOnePlainRunAsIfUninterrupted) {
     }
 
     std::vector<ToolRun> killed = RunInBatches(kills);
+    // The folders are distinct, so they are read side by side.
+    std::vector<Killed> left(points.size());
+    ForEachAtOnce(points.size(), [&](std::size_t i) {
+        left[i] = InspectKilled(kills[i].dir, kills[i].dir + "-inspect");
+    });
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE("killed at " + Describe(points[i]));
         ASSERT_EQ(killed[i].exitCode, kKilled) << killed[i].err;
         const Executed& e = Run()[points[i] - 1];
-        ExpectKilledState(kills[i].dir, kills[i].dir + "-inspect", e.mainVersion,
-                          e.arbitrageVersion);
+        ExpectKilledState(left[i], e.mainVersion, e.arbitrageVersion);
     }
 
     std::vector<ToolJob> reruns;
     for (const ToolJob& job : kills) reruns.push_back({job.dir, {}, {}});
     std::vector<ToolRun> finished = RunInBatches(reruns);
-    // One after the other: SQLite's locks on files serialise threads anyway.
-    std::vector<Finished> checked;
-    for (const ToolJob& job : kills) checked.push_back(Check(job.dir));
+    std::vector<Finished> checked(kills.size());
+    ForEachAtOnce(kills.size(), [&](std::size_t i) { checked[i] = Check(kills[i].dir); });
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE("run again after the kill at " + Describe(points[i]));
         EXPECT_EQ(finished[i].exitCode, 0) << finished[i].err;

@@ -552,37 +552,64 @@ TEST(ExitCode, NotDoneWhileAFileIsLeftBelowItsTarget) {
 }
 
 // Ctrl-C (SIGINT) or SIGTERM stops the run at the next statement boundary:
-// the step in progress is undone, the screen and the log say where, the log
-// ends with its exit line, exit 4; a second signal during the stop changes
-// nothing. One plain run then ends as an uninterrupted upgrade.
+// the step in progress is undone and the file keeps that step's version, the
+// screen and the log say where, the log ends with its exit line, exit 4; a
+// second signal during the stop changes nothing. The signal comes once the
+// run has sent a chosen stamp, and the run is held within a few statements
+// of it until the signal is there. One plain run then ends as an
+// uninterrupted upgrade.
 TEST(Interrupt, StopsCleanlyAndThePlainRunAfterItFinishes) {
     struct Case {
         const char* label;
-        size_t afterStatements;
+        const char* after;  // the statement after which the signal comes
         int signal;
         int times;
+        const char* file;  // the file whose ladder is stopped
+        int fromStep;      // the step the stamp leads to: the stop comes no earlier
+        int belowStep;     // the file's target: the stop comes before it
     };
-    // The small pair sends about 1,900 statements to velmodb.dat first.
     const Case cases[] = {
-        {"early in the main ladder", 40, SIGINT, 1},
-        {"in the middle, twice", 700, SIGINT, 2},
-        {"in the arbitrage ladder", 1950, SIGTERM, 1},
+        {"early in the main ladder", "update verinfo set dbversion=35;", SIGINT, 1, kMain, 35, 187},
+        {"in the middle, twice", "update verinfo set dbversion=100;", SIGINT, 2, kMain, 100, 187},
+        {"in the arbitrage ladder", "update verInfo set ver=10 where idx=0;", SIGTERM, 1, kArb, 10,
+         36},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         std::unique_ptr<ScratchDir> dir = std::move(SampleCopies(1)[0]);
-        ToolRun run = RunToolInterrupted(dir->path(), c.afterStatements, c.signal, c.times);
-        EXPECT_EQ(run.exitCode, kExitDatabaseFailed) << c.label << "\n" << run.err;
-        EXPECT_TRUE(OnlyToolLines(run.err)) << c.label << "\n" << run.err;
-        const char* said = "dbupgrade: interrupted at step ";
-        EXPECT_NE(run.err.find(said), std::string::npos) << c.label << "\n" << run.err;
-        EXPECT_NE(run.err.find(": run again to resume\n"), std::string::npos) << run.err;
+        ToolRun run = RunToolInterruptedAt(dir->path(), c.after, c.signal, c.times);
+        EXPECT_EQ(run.exitCode, kExitDatabaseFailed) << run.err;
+        EXPECT_TRUE(OnlyToolLines(run.err)) << run.err;
+        const std::string said = "dbupgrade: interrupted at step ";
+        size_t at = run.err.find(said);
+        ASSERT_NE(at, std::string::npos) << run.err;
+        int step = std::atoi(run.err.c_str() + at + said.size());
+        EXPECT_GE(step, c.fromStep) << run.err;
+        EXPECT_LT(step, c.belowStep) << run.err;
+        const std::string where =
+            said + std::to_string(step) + " of " + c.file + ": run again to resume\n";
+        EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
         std::string log = ReadFile(dir->File("dbupgrade.log"));
-        EXPECT_NE(log.find(said), std::string::npos) << c.label;
-        EXPECT_EQ(log.substr(log.size() - 7), "exit 4\n") << c.label;
+        EXPECT_NE(log.find(where.substr(0, where.size() - 1)), std::string::npos) << log;
+        EXPECT_EQ(log.substr(log.size() - 7), "exit 4\n");
+        EXPECT_FALSE(HasJournal(dir->path()));
         ExpectIntact(dir->path(), c.label);
+        if (std::string(c.file) == kMain) {
+            EXPECT_EQ(MainVersion(dir->path()), std::to_string(step));
+            EXPECT_NE(run.err.find("\nNewArbitrage.dat: not upgraded: "), std::string::npos)
+                << run.err;
+        } else {
+            // The main ladder had ended: velmodb.dat is as an uninterrupted
+            // upgrade leaves it, and the arbitrage file holds every step
+            // below the one that was undone.
+            EXPECT_EQ(ArbitrageVersion(dir->path()), std::to_string(step));
+            ExpectSameContent(ContentOf(dir->File(kMain)), TheSample().mainContent,
+                              std::string(c.label) + ", " + kMain);
+        }
 
         ToolRun plain = RunTool(dir->path(), {});
-        EXPECT_EQ(plain.exitCode, 0) << c.label << "\n" << plain.err;
+        EXPECT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_FALSE(HasJournal(dir->path()));
         ExpectLikeAnUninterruptedUpgrade(dir->path(), c.label);
     }
 }
@@ -645,28 +672,35 @@ TEST(StepUndoneByTheDatabase, StopsCleanlyOnEveryRun) {
 }  // namespace
 
 // A disk that fails one read, write or sync at a chosen point of the run:
-// the run never says done unless both files equal an uninterrupted
-// upgrade, names a cause of the disk, resumes no lower than where the file
-// stood, and one plain run afterwards ends as an uninterrupted upgrade does.
+// the fault is met (the failing disk says so), the run never says done
+// unless both files equal an uninterrupted upgrade with no journal left
+// beside either, names a cause of the disk otherwise, resumes no lower than
+// where the file stood, and one plain run afterwards ends as an
+// uninterrupted upgrade does.
 TEST(FailingDisk, OneFailedReadWriteOrSyncNeverEndsInADifferentDone) {
 #if !defined(DISK_FAULTS_LIBRARY)
     GTEST_SKIP() << "no disk fault library in this build";
 #else
     struct Case {
         const char* fault;
+        const char* fired;  // the start of the failing disk's report
         const char* cause;  // a part of the verdict when the run stopped
     };
     // The small pair reads about 290 times, writes about 2,900 times and
-    // syncs about 780 times through the engine.
+    // syncs about 780 times through the engine. Read 40 fails the rollback of
+    // the check before writing (the engine gives no error and rolls the
+    // journal back when it next reads the file), sync 770 is the sync of the
+    // arbitrage file's journal as the library closes it after the last
+    // stamp.
     const Case cases[] = {
-        {"DISK_FAULT_READ=40", "damaged or unreadable"},
-        {"DISK_FAULT_READ=200", "disk"},
-        {"DISK_FAULT_WRITE=60", "disk"},
-        {"DISK_FAULT_WRITE=1500", "disk"},
-        {"DISK_FAULT_WRITE=2800", "disk"},
-        {"DISK_FAULT_SYNC=3", "disk"},
-        {"DISK_FAULT_SYNC=400", "disk"},
-        {"DISK_FAULT_SYNC=770", "disk"},
+        {"DISK_FAULT_READ=40", "read 40 ", "damaged or unreadable"},
+        {"DISK_FAULT_READ=200", "read 200 ", "disk"},
+        {"DISK_FAULT_WRITE=60", "write 60 ", "disk"},
+        {"DISK_FAULT_WRITE=1500", "write 1500 ", "disk"},
+        {"DISK_FAULT_WRITE=2800", "write 2800 ", "disk"},
+        {"DISK_FAULT_SYNC=3", "sync 3 ", "disk"},
+        {"DISK_FAULT_SYNC=400", "sync 400 ", "disk"},
+        {"DISK_FAULT_SYNC=770", "sync 770 ", "disk"},
     };
     const size_t count = std::size(cases);
     std::vector<std::unique_ptr<ScratchDir>> dirs = SampleCopies(count);
@@ -674,25 +708,28 @@ TEST(FailingDisk, OneFailedReadWriteOrSyncNeverEndsInADifferentDone) {
     for (size_t i = 0; i < count; ++i)
         jobs.push_back({dirs[i]->path(),
                         {},
-                        {std::string("LD_PRELOAD=") + DISK_FAULTS_LIBRARY, cases[i].fault}});
+                        {std::string("LD_PRELOAD=") + DISK_FAULTS_LIBRARY, cases[i].fault,
+                         "DISK_FAULT_REPORT=" + dirs[i]->File(".disk-faults")}});
     std::vector<ToolRun> failed = RunToolsTogether(jobs);
     for (size_t i = 0; i < count; ++i) {
         const Case& c = cases[i];
         const ToolRun& run = failed[i];
-        EXPECT_TRUE(OnlyToolLines(run.err)) << c.fault << "\n" << run.err;
+        SCOPED_TRACE(c.fault);
+        EXPECT_EQ(ReadFile(dirs[i]->File(".disk-faults")).rfind(c.fired, 0), 0u)
+            << "the fault was not met";
+        EXPECT_TRUE(OnlyToolLines(run.err)) << run.err;
         if (run.exitCode == 0) {
+            EXPECT_FALSE(HasJournal(dirs[i]->path())) << "a journal beside a done file";
             ExpectLikeAnUninterruptedUpgrade(dirs[i]->path(), std::string(c.fault) + ", said done");
             continue;
         }
-        EXPECT_TRUE(run.exitCode == kExitRefused || run.exitCode == kExitDatabaseFailed)
-            << c.fault << "\n"
-            << run.err;
+        EXPECT_TRUE(run.exitCode == kExitRefused || run.exitCode == kExitDatabaseFailed) << run.err;
         std::string verdict = run.err.substr(run.err.rfind("dbupgrade: NOT done: "));
-        EXPECT_NE(verdict.find(c.cause), std::string::npos) << c.fault << "\n" << verdict;
+        EXPECT_NE(verdict.find(c.cause), std::string::npos) << verdict;
         // Never below the version velmodb.dat held when the run began (30).
         size_t at = run.err.find("velmodb.dat: version 30 -> ");
         if (at != std::string::npos) {
-            EXPECT_GE(std::atoi(run.err.c_str() + at + 27), 30) << c.fault << "\n" << run.err;
+            EXPECT_GE(std::atoi(run.err.c_str() + at + 27), 30) << run.err;
         }
         EXPECT_EQ(run.err.find("step -1"), std::string::npos) << run.err;
         ExpectIntact(dirs[i]->path(), c.fault);
@@ -701,6 +738,7 @@ TEST(FailingDisk, OneFailedReadWriteOrSyncNeverEndsInADifferentDone) {
     std::vector<ToolRun> finished = RunToolsTogether(jobs);
     for (size_t i = 0; i < count; ++i) {
         EXPECT_EQ(finished[i].exitCode, 0) << cases[i].fault << "\n" << finished[i].err;
+        EXPECT_FALSE(HasJournal(dirs[i]->path())) << cases[i].fault << ", then a plain run";
         ExpectLikeAnUninterruptedUpgrade(dirs[i]->path(),
                                          std::string(cases[i].fault) + ", then a plain run");
     }

@@ -50,7 +50,7 @@ TEST(Arguments, OptionsStandAloneAndTyposAreNamed) {
     struct Case {
         std::vector<const char*> words;
         Command command;
-        const char* error;  // a part of it
+        const char* error;  // a part of it; "" for none
     } cases[] = {
         {{}, Command::Upgrade, ""},
         {{"150"}, Command::Upgrade, ""},
@@ -85,7 +85,11 @@ TEST(Arguments, OptionsStandAloneAndTyposAreNamed) {
         Arguments parsed = ParseArguments(static_cast<int>(argv.size()), argv.data());
         std::string label = argv.size() > 1 ? argv[1] : "(none)";
         EXPECT_EQ(parsed.command, c.command) << label;
-        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << label << ": " << parsed.error;
+        if (*c.error)
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos)
+                << label << ": " << parsed.error;
+        else
+            EXPECT_EQ(parsed.error, "") << label;
         bool namesNearest = std::string(c.error).find("did you mean") != std::string::npos;
         if (!namesNearest && parsed.command == Command::BadArgument) {
             EXPECT_EQ(parsed.error.find("did you mean"), std::string::npos) << parsed.error;

@@ -2,8 +2,12 @@
 // both, and a run in Chinese differs from one in English only in what the
 // tool says of itself, never on standard output, in its exit code or in
 // the log's fixed lines.
+#include "text/language.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -92,6 +96,61 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+// The ways a run comes to speak Chinese, each whole, whatever locale the
+// tests themselves run under: asked for, or told by LANG with LC_ALL and
+// LC_MESSAGES empty (which the C library takes for unset). The last entry of
+// each is the one that decides.
+const std::vector<std::vector<std::string>> kChineseBy = {
+    {"DBUPGRADE_LANG=zh"},
+    {"DBUPGRADE_LANG=", "LC_ALL=", "LC_MESSAGES=", "LANG=zh_CN.UTF-8"},
+};
+
+// The locale variables as the C library reads them: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty decides; DBUPGRADE_LANG
+// comes before them all.
+TEST(Language, TheFirstLocaleVariableThatIsSetDecides) {
+    const char* const names[] = {"DBUPGRADE_LANG", "LC_ALL", "LC_MESSAGES", "LANG"};
+    struct Case {
+        const char* values[4];  // in the order of `names`; null: unset
+        Language expected;
+    } cases[] = {
+        {{nullptr, nullptr, nullptr, "zh_CN.UTF-8"}, Language::Chinese},
+        {{nullptr, "", "", "zh_CN.UTF-8"}, Language::Chinese},
+        {{nullptr, "C.UTF-8", nullptr, "zh_CN.UTF-8"}, Language::English},
+        {{nullptr, nullptr, "zh_CN.UTF-8", "en_US.UTF-8"}, Language::Chinese},
+        {{nullptr, "zh_TW.UTF-8", "en_US.UTF-8", "en_US.UTF-8"}, Language::Chinese},
+        {{nullptr, "en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8"}, Language::English},
+        {{nullptr, nullptr, nullptr, nullptr}, Language::English},
+        {{"zh", "en_US.UTF-8", nullptr, nullptr}, Language::Chinese},
+        {{"en", nullptr, nullptr, "zh_CN.UTF-8"}, Language::English},
+        {{"", nullptr, nullptr, "zh_CN.UTF-8"}, Language::Chinese},
+    };
+    // The tests' own values, put back afterwards: every run of the tool
+    // started later inherits them.
+    std::vector<std::unique_ptr<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::make_unique<std::string>(value) : nullptr);
+    }
+    for (const Case& c : cases) {
+        std::string label;
+        for (size_t i = 0; i < std::size(names); ++i) {
+            if (c.values[i])
+                setenv(names[i], c.values[i], 1);
+            else
+                unsetenv(names[i]);
+            label += std::string(names[i]) + "=" + (c.values[i] ? c.values[i] : "(unset)") + " ";
+        }
+        EXPECT_EQ(ChosenLanguage(), c.expected) << label;
+    }
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+}
+
 TEST(Language, ChineseRunsSayTheirOwnInChineseAndLeaveStandardOutputAlone) {
     const std::string& sample = SharedSamplePair("--small");
     struct Case {
@@ -117,11 +176,11 @@ TEST(Language, ChineseRunsSayTheirOwnInChineseAndLeaveStandardOutputAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LanguageRun english = RunIn("DBUPGRADE_LANG=en", sample, c.args, c.env);
-        for (const char* chinese : {"DBUPGRADE_LANG=zh", "LANG=zh_CN.UTF-8"}) {
-            SCOPED_TRACE(chinese);
+        for (const std::vector<std::string>& chinese : kChineseBy) {
+            SCOPED_TRACE(chinese.back());
             std::vector<std::string> env = c.env;
-            if (std::string(chinese).rfind("LANG=", 0) == 0) env.push_back("DBUPGRADE_LANG=");
-            LanguageRun run = RunIn(chinese, sample, c.args, env);
+            env.insert(env.end(), chinese.begin(), chinese.end() - 1);
+            LanguageRun run = RunIn(chinese.back(), sample, c.args, env);
             EXPECT_EQ(run.run.exitCode, c.exitCode) << GbkToUtf8(run.run.err);
             EXPECT_EQ(english.run.exitCode, c.exitCode);
             if (c.args.empty()) {

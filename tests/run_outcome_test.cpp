@@ -4,17 +4,17 @@
 // arbitrage file may report that nothing was changed), the version record,
 // and where the summary says the next run resumes.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "driver/upgrade.h"
 #include "support/database_content.h"
+#include "support/lock_holder.h"
 #include "support/test_support.h"
 
 namespace {
@@ -58,6 +58,20 @@ void ExpectLikeTheReference(const std::string& dir, const std::string& label) {
                       label + ": " + kArbitrage);
 }
 
+// The run in this process, in `dir`, with objects from `factory`; its
+// standard error in `err`.
+int RunHere(const std::string& dir, CreateVelmoDBFn factory, std::string& err) {
+    std::string here = std::filesystem::current_path().string();
+    if (chdir(dir.c_str()) != 0) return -1;
+    CaptureStdout();
+    CaptureStderr();
+    int exitCode = RunUpgrade(factory, false, 0, nullptr);
+    err = GetCapturedStderr();
+    GetCapturedStdout();
+    if (chdir(here.c_str()) != 0) ADD_FAILURE() << "cannot return to " << here;
+    return exitCode;
+}
+
 int factoryCalls = 0;
 // Hands out the first two objects and then none, as a library that runs out
 // of them would.
@@ -66,14 +80,8 @@ Database* TwoObjectsOnly() { return ++factoryCalls <= 2 ? CreateVelmoDB() : null
 TEST(RunOutcome, NoThirdObjectAfterTheMainLadderIsAFailureTheNextRunRepairs) {
     ScratchDir dir;
     CopyPair(SampleDir(), dir.path());
-    std::string here = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    CaptureStdout();
-    CaptureStderr();
-    int exitCode = RunUpgrade(&TwoObjectsOnly, false, 0, nullptr);
-    std::string err = GetCapturedStderr();
-    GetCapturedStdout();
-    ASSERT_EQ(chdir(here.c_str()), 0);
+    std::string err;
+    int exitCode = RunHere(dir.path(), &TwoObjectsOnly, err);
 
     EXPECT_EQ(exitCode, kExitDatabaseFailed) << err;
     EXPECT_TRUE(Contains(err, "the database library handed out no object")) << err;
@@ -85,58 +93,133 @@ TEST(RunOutcome, NoThirdObjectAfterTheMainLadderIsAFailureTheNextRunRepairs) {
     ExpectLikeTheReference(dir.path(), "after a missing third object");
 }
 
-// Another program reaches for the arbitrage file while the main ladder
-// pauses: a reader, or a writer that takes it for itself. The object the
-// main ladder wrote through holds the lock until the fresh one is at hand,
-// which takes it at once, so the other program mostly waits; whichever gets
-// the file first, the run never says that nothing was changed, and once the
-// other program lets go a plain run ends as an uninterrupted upgrade. (A
-// refusal of the fresh object's check is forced in the crash test, by a full
-// disk at its probe.)
-TEST(RunOutcome, AProgramThatTakesTheArbitrageFileDuringThePause) {
+// Long enough for anything the other program does to have happened; only a
+// bound, so that a run whose hand-over went otherwise fails instead of
+// hanging.
+const int kOtherProgramBoundMs = 60000;
+
+// The hand-over between the two ladders as the objects of a run in this
+// process see it. The third object the run asks for is the fresh one of the
+// arbitrage ladder: it opens the file after the object the main ladder wrote
+// through has let go of it, and takes the lock with the check before
+// writing.
+struct HandOver {
+    OtherProgram* other = nullptr;
+    bool otherFirst = false;  // the other program takes the file before the fresh object opens it
+    int objects = 0;
+    bool otherHeldAtOpen = false;       // it held the file as the fresh object opened it
+    bool askedOnceHeld = false;         // it asked once the fresh object held the file
+    bool otherHeldBeforeClose = false;  // it had the file before the fresh object let go
+};
+HandOver handOver;
+
+class HandOverWatch final : public Database {
+public:
+    HandOverWatch(Database* inner, bool fresh) : inner_(inner), fresh_(fresh) {}
+    int Open(const char* path, int flags, int mode) override {
+        if (fresh_ && handOver.otherFirst && !handOver.otherHeldAtOpen) {
+            handOver.other->Ask();
+            handOver.otherHeldAtOpen = handOver.other->Holds(kOtherProgramBoundMs);
+        }
+        return inner_->Open(path, flags, mode);
+    }
+    int Reserved0() override { return inner_->Reserved0(); }
+    int Reserved1() override { return inner_->Reserved1(); }
+    int Execute(const char* sql) override {
+        int result = inner_->Execute(sql);
+        // The check before writing takes the write lock with this statement
+        // and keeps it until the object is closed.
+        if (fresh_ && !handOver.otherFirst && !handOver.askedOnceHeld && result == 0 &&
+            std::strcmp(sql, "BEGIN EXCLUSIVE TRANSACTION;") == 0) {
+            handOver.other->Ask();
+            handOver.askedOnceHeld = true;
+        }
+        return result;
+    }
+    int Query(const char* sql, RecordSet** out) override { return inner_->Query(sql, out); }
+    int Reserved2() override { return inner_->Reserved2(); }
+    int Reserved3() override { return inner_->Reserved3(); }
+    int Reserved4() override { return inner_->Reserved4(); }
+    int Reserved5() override { return inner_->Reserved5(); }
+    void Close() override {
+        if (fresh_ && handOver.askedOnceHeld && handOver.other->Holds(0))
+            handOver.otherHeldBeforeClose = true;
+        inner_->Close();
+    }
+
+private:
+    Database* inner_;
+    bool fresh_;
+};
+
+std::vector<std::unique_ptr<HandOverWatch>> watches;
+
+Database* WatchedObjects() {
+    Database* inner = CreateVelmoDB();
+    if (!inner) return nullptr;
+    watches.push_back(std::make_unique<HandOverWatch>(inner, ++handOver.objects == 3));
+    return watches.back().get();
+}
+
+// Another program reaches for the arbitrage file at the hand-over between
+// the ladders, a reader or a writer that takes it for itself. When it holds
+// the file as the fresh object opens it, the arbitrage ladder cannot run: the
+// run says the file is in use and that the next run resumes, never that
+// nothing was changed. When it asks once the fresh object holds the file, it
+// waits until the run has let go, and the run finishes. Either way, once the
+// other program lets go, a plain run ends as an uninterrupted upgrade.
+TEST(RunOutcome, AProgramThatTakesTheArbitrageFileAtTheHandOver) {
+    const char* const reader = "BEGIN; SELECT count(*) FROM sqlite_master;";
+    const char* const writer = "BEGIN EXCLUSIVE;";
     struct Case {
         const char* label;
         const char* take;  // what the other program runs
-        int exitIfItWins;
+        bool otherFirst;
+        int exitCode;
     } cases[] = {
-        {"reader", "BEGIN; SELECT count(*) FROM sqlite_master;", kExitDatabaseFailed},
-        {"exclusive writer", "BEGIN EXCLUSIVE;", kExitDidNotOpen},
+        {"a reader holding it as the fresh object opens it", reader, true, kExitDatabaseFailed},
+        {"a writer holding it as the fresh object opens it", writer, true, kExitDatabaseFailed},
+        {"a reader asking once the fresh object holds it", reader, false, kExitOk},
+        {"a writer asking once the fresh object holds it", writer, false, kExitOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ScratchDir dir;
         CopyPair(SampleDir(), dir.path());
-        pid_t other = fork();
-        if (other == 0) {
-            // Waits for the main ladder's closing line, then asks for the
-            // file, waiting as long as it takes, and holds it for a while.
-            std::string out = dir.File(".tool-stdout");
-            for (int i = 0; i < 600 && !Contains(ReadFile(out), "Execute Finished!"); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            sqlite3* db = nullptr;
-            if (sqlite3_open(dir.File(kArbitrage).c_str(), &db) != SQLITE_OK) _exit(2);
-            sqlite3_busy_timeout(db, 20000);
-            if (sqlite3_exec(db, c.take, nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            _exit(0);
-        }
-        ToolRun run = RunTool(dir.path(), {}, {"VELMODB_BUSY_TIMEOUT_MS=300"});
-        int status = 0;
-        waitpid(other, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        OtherProgram other(dir.File(kArbitrage), c.take);
+        ASSERT_TRUE(other.started());
+        handOver = HandOver();
+        handOver.other = &other;
+        handOver.otherFirst = c.otherFirst;
+        std::string err;
+        int exitCode = RunHere(dir.path(), &WatchedObjects, err);
 
-        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == c.exitIfItWins) << run.err;
+        EXPECT_EQ(handOver.objects, 3);
+        EXPECT_EQ(exitCode, c.exitCode) << err;
         EXPECT_EQ(QuerySql(dir.File(kMain), "select dbversion from verinfo;"), "187");
-        if (run.exitCode != 0) {
-            EXPECT_TRUE(Contains(run.err, "in use by another program")) << run.err;
-            EXPECT_FALSE(Contains(run.err, "nothing was changed")) << run.err;
+        EXPECT_FALSE(Contains(err, "nothing was changed")) << err;
+        if (c.otherFirst) {
+            EXPECT_TRUE(handOver.otherHeldAtOpen);
+            EXPECT_TRUE(Contains(err,
+                                 "dbupgrade: NewArbitrage.dat: the file is in use by another "
+                                 "program: close the terminal and run again; the next run "
+                                 "resumes it\n"))
+                << err;
+        } else {
+            EXPECT_TRUE(handOver.askedOnceHeld);
+            EXPECT_FALSE(handOver.otherHeldBeforeClose);
+            EXPECT_TRUE(other.Holds(kOtherProgramBoundMs)) << "it never got the file";
         }
+        EXPECT_EQ(other.Finish(), 0);
+        if (!c.otherFirst)
+            ExpectLikeTheReference(dir.path(), std::string(c.label) + ", the run itself");
+
         ToolRun again = RunTool(dir.path(), {});
         EXPECT_EQ(again.exitCode, 0) << again.err;
         ExpectLikeTheReference(dir.path(), c.label);
     }
+    handOver = HandOver();
+    watches.clear();
 }
 
 // A version table without its row: the first stamp of the run puts the row

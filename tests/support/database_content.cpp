@@ -23,6 +23,12 @@ std::string QuoteName(const std::string& name) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The engine counts every allocation under one process-wide lock unless told
+// not to, and checks that read many folders on many threads would spend most
+// of their time waiting for it. Told before the engine starts, that is before
+// any test runs.
+[[maybe_unused]] const int kNoAllocationCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 }  // namespace
 
 DatabaseFile::DatabaseFile(const std::string& path) {
@@ -57,8 +63,60 @@ std::vector<std::string> DatabaseFile::Rows(const std::string& sql, bool* ok) co
     return rows;
 }
 
-Content ContentOf(const std::string& path) {
-    DatabaseFile file(path);
+namespace {
+
+// A file opened read-write, as DatabaseFile opens it, that keeps what went
+// wrong instead of reporting it.
+class QuietFile {
+public:
+    QuietFile(const std::string& path, std::string& problem) : problem_(problem) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            problem_ += "cannot open " + path + ": " + sqlite3_errmsg(db_) + "\n";
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+    ~QuietFile() { sqlite3_close(db_); }
+    QuietFile(const QuietFile&) = delete;
+    QuietFile& operator=(const QuietFile&) = delete;
+
+    bool opened() const { return db_ != nullptr; }
+
+    std::vector<std::string> Rows(const std::string& sql, bool* ok = nullptr) {
+        std::vector<std::string> rows;
+        if (ok) *ok = false;
+        if (!db_) return rows;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            Note(sql);
+            return rows;
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        if (rc != SQLITE_DONE)
+            Note(sql);
+        else if (ok)
+            *ok = true;
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+private:
+    void Note(const std::string& sql) {
+        problem_ += std::string(sqlite3_errmsg(db_)) + " in: " + sql.substr(0, 300) + "\n";
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string& problem_;
+};
+
+}  // namespace
+
+Content ContentOf(const std::string& path, std::string& problem) {
+    QuietFile file(path, problem);
     Content content;
     std::vector<std::string> schema = file.Rows(
         "select type||' '||quote(name)||' '||quote(tbl_name)||' '||quote(sql) from sqlite_master;");
@@ -79,6 +137,19 @@ Content ContentOf(const std::string& path) {
         content[table] = rows;
     }
     return content;
+}
+
+Content ContentOf(const std::string& path) {
+    std::string problem;
+    Content content = ContentOf(path, problem);
+    if (!problem.empty()) ADD_FAILURE() << problem;
+    return content;
+}
+
+std::vector<std::string> RowsOf(const std::string& path, const std::string& sql, bool& ok) {
+    std::string ignored;
+    QuietFile file(path, ignored);
+    return file.Rows(sql, &ok);
 }
 
 std::string Differences(const Content& expected, const Content& actual) {

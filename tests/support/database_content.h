@@ -34,6 +34,15 @@ using Content = std::map<std::string, std::vector<std::string>>;
 
 Content ContentOf(const std::string& path);
 
+// The same for a thread other than the test's: nothing is reported to the
+// test (its assertions are not safe from other threads on every platform);
+// what could not be read is said in `problem`, empty when all of it was.
+Content ContentOf(const std::string& path, std::string& problem);
+
+// The first column of every row of `sql` on a file, likewise for another
+// thread: `ok` tells whether the file opened and the query ran.
+std::vector<std::string> RowsOf(const std::string& path, const std::string& sql, bool& ok);
+
 // Where two contents differ, table by table, with up to five rows of each
 // side; empty when they are equal.
 std::string Differences(const Content& expected, const Content& actual);

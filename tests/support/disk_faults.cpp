@@ -2,13 +2,18 @@
 // of a database file or its journal fails once with EIO, as a failing disk
 // does. DISK_FAULT_READ, DISK_FAULT_WRITE and DISK_FAULT_SYNC give N; the
 // engine reaches the disk through pread64, pwrite64 and fdatasync here.
+// DISK_FAULT_REPORT names a file that gets one line when the fault fires:
+// "<read|write|sync> N <the file it failed>", so that a test can tell a case
+// that met its fault from one whose run never came that far.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,20 +22,38 @@ long Wanted(const char* name) {
     return value ? std::atol(value) : 0;
 }
 
-bool IsDatabaseFile(int descriptor) {
+// The path behind a descriptor, or "" when it cannot be told.
+std::string PathOf(int descriptor) {
     char link[64];
     char target[4096];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
     ssize_t length = readlink(link, target, sizeof target - 1);
-    if (length <= 0) return false;
-    target[length] = '\0';
-    return std::strstr(target, ".dat") != nullptr;
+    if (length <= 0) return std::string();
+    return std::string(target, static_cast<size_t>(length));
+}
+
+bool IsDatabaseFile(const std::string& path) { return path.find(".dat") != std::string::npos; }
+
+// Written with plain open and write, which this library leaves alone.
+void ReportFired(const char* kind, long call, const std::string& path) {
+    const char* report = std::getenv("DISK_FAULT_REPORT");
+    if (!report || !*report) return;
+    int file = open(report, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (file < 0) return;
+    std::string line = std::string(kind) + " " + std::to_string(call) + " " + path + "\n";
+    ssize_t written = write(file, line.data(), line.size());
+    (void)written;
+    close(file);
 }
 
 // True once, at the wanted call of this kind on a database file.
-bool FailsNow(int descriptor, const char* name, long& calls) {
+bool FailsNow(int descriptor, const char* name, const char* kind, long& calls) {
     long wanted = Wanted(name);
-    return wanted > 0 && IsDatabaseFile(descriptor) && ++calls == wanted;
+    if (wanted <= 0) return false;
+    std::string path = PathOf(descriptor);
+    if (!IsDatabaseFile(path) || ++calls != wanted) return false;
+    ReportFired(kind, wanted, path);
+    return true;
 }
 
 template <typename Function>
@@ -48,7 +71,7 @@ extern "C" {
 
 ssize_t pread64(int descriptor, void* buffer, size_t count, off_t offset) {
     static auto next = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
-    if (FailsNow(descriptor, "DISK_FAULT_READ", reads)) {
+    if (FailsNow(descriptor, "DISK_FAULT_READ", "read", reads)) {
         errno = EIO;
         return -1;
     }
@@ -57,7 +80,7 @@ ssize_t pread64(int descriptor, void* buffer, size_t count, off_t offset) {
 
 ssize_t pwrite64(int descriptor, const void* buffer, size_t count, off_t offset) {
     static auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-    if (FailsNow(descriptor, "DISK_FAULT_WRITE", writes)) {
+    if (FailsNow(descriptor, "DISK_FAULT_WRITE", "write", writes)) {
         errno = EIO;
         return -1;
     }
@@ -66,7 +89,7 @@ ssize_t pwrite64(int descriptor, const void* buffer, size_t count, off_t offset)
 
 int fdatasync(int descriptor) {
     static auto next = Next<int (*)(int)>("fdatasync");
-    if (FailsNow(descriptor, "DISK_FAULT_SYNC", syncs)) {
+    if (FailsNow(descriptor, "DISK_FAULT_SYNC", "sync", syncs)) {
         errno = EIO;
         return -1;
     }

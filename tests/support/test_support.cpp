@@ -1,7 +1,10 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +188,48 @@ ToolRun RunToolInterrupted(const std::string& dir, size_t afterStatements, int s
         usleep(1000);
     }
     ToolRun run = FinishTool(dir, pid);
+    std::remove(trace.c_str());
+    return run;
+}
+
+ToolRun RunToolInterruptedAt(const std::string& dir, const std::string& text, int signal,
+                             int times) {
+    std::string trace = dir + "/.tool-trace";
+    if (mkfifo(trace.c_str(), 0600) != 0) ADD_FAILURE() << "cannot make the pipe " << trace;
+    // Read and write: neither end then waits for the other to open it.
+    int channel = open(trace.c_str(), O_RDWR | O_CLOEXEC);
+    if (channel < 0) ADD_FAILURE() << "cannot open the pipe " << trace;
+    // The smallest pipe the system gives (a page): the run cannot get far
+    // past the statement once the test stops reading.
+    fcntl(channel, F_SETPIPE_SZ, 4096);
+    pid_t pid = StartTool(dir, {}, {"VELMODB_TRACE=" + trace});
+    std::string seen;
+    bool found = false;
+    char buffer[512];
+    while (channel >= 0 && !found) {
+        pollfd ready = {channel, POLLIN, 0};
+        if (poll(&ready, 1, 100) == 1) {
+            ssize_t got = read(channel, buffer, sizeof buffer);
+            if (got > 0) seen.append(buffer, static_cast<size_t>(got));
+            found = seen.find(text) != std::string::npos;
+            // Keep only what may still begin the statement.
+            if (!found && seen.size() > text.size()) seen.erase(0, seen.size() - text.size());
+        } else if (HasEnded(pid)) {
+            break;
+        }
+    }
+    EXPECT_TRUE(found) << "the run sent no statement with " << text;
+    for (int i = 0; i < times; ++i) {
+        kill(pid, signal);
+        usleep(1000);
+    }
+    // The rest of the trace, so that the run can go on to its end.
+    while (channel >= 0 && !HasEnded(pid)) {
+        pollfd ready = {channel, POLLIN, 0};
+        if (poll(&ready, 1, 100) == 1 && read(channel, buffer, sizeof buffer) <= 0) break;
+    }
+    ToolRun run = FinishTool(dir, pid);
+    if (channel >= 0) close(channel);
     std::remove(trace.c_str());
     return run;
 }

@@ -63,6 +63,13 @@ ToolRun RunTool(const std::string& dir, const std::vector<std::string>& args,
 ToolRun RunToolInterrupted(const std::string& dir, size_t afterStatements, int signal,
                            int times = 1);
 
+// The same once it has sent a statement containing `text` (an Execute or a
+// Query). Its trace goes through a pipe that the test stops reading there,
+// so the run gets at most a pipe's worth of trace (a page, some forty
+// statements) past that statement before the signal has come.
+ToolRun RunToolInterruptedAt(const std::string& dir, const std::string& text, int signal,
+                             int times = 1);
+
 std::string ReadFile(const std::string& path);
 
 // Overwrites `length` bytes of a file from `from` on with 0xA5.
