@@ -174,7 +174,7 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     }
     // The copies are read while both files are held, before the first
     // statement.
-    bool restorePoint = false;
+    RestorePointUse restorePoint;
     if (!PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint)) {
         notDone = Say(Msg::NotDoneNoRestorePoint);
         closeBoth();
@@ -282,7 +282,8 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     refused = run.main.refusedStatements + run.arbitrage.refusedStatements;
     notDone = NotDoneReason(run, mainSummary, arbitrageSummary);
     int exitCode = ExitCodeOf(verdict);
-    if (restorePoint && exitCode == kExitOk) FinishRestorePoint();
+    if (run.main.changed || run.arbitrage.changed)
+        FinishRestorePoint(restorePoint, run, exitCode == kExitOk);
     return exitCode;
 }
 
