@@ -296,9 +296,9 @@ bool RecordRunEnd(const RestorePointUse& use, const LadderRun& run, bool endedCu
     return WriteManifest(point, error);
 }
 
-std::string Megabytes(long long bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+std::string Megabytes(double bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / (1024.0 * 1024.0));
     return text;
 }
 
@@ -500,13 +500,14 @@ std::string RestorePointLine(const RestorePointDecision& decision) {
                    {refused ? decision.why : Say(Msg::ManifestUnreadable, {kRestoreManifest})});
     const RestorePoint& point = decision.point;
     std::string versions;
-    long long bytes = 0;
+    // Summed as the manifest says, before any copy is looked at.
+    double bytes = 0;
     for (const RestoreFile& file : point.files) {
         if (!versions.empty()) versions += Say(Msg::ListSeparator);
         versions += file.absent ? Say(Msg::RestorePointFileAbsent, {file.name})
                                 : Say(Msg::RestorePointFileVersion,
                                       {file.name, std::to_string(file.version)});
-        bytes += file.copy.size;
+        bytes += static_cast<double>(file.copy.size);
     }
     Msg state = point.record == RestoreRecord::Finished   ? Msg::RestorePointFinished
                 : point.record == RestoreRecord::Restored ? Msg::RestorePointRestored

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -367,6 +368,52 @@ TEST(Manifest, OnlyWhatTheToolWritesReads) {
     };
     ASSERT_TRUE(ManifestParses(unfinished));
     for (const Case& c : cases) EXPECT_FALSE(ManifestParses(c.text)) << c.label;
+}
+
+// Random changes to the manifests the tool writes (bytes changed, dropped
+// or doubled, lines dropped, doubled or swapped): none makes the reader
+// fail, and whatever it reads writes back as the very same text, so no other
+// spelling of a manifest is ever taken for one.
+TEST(Manifest, WhatReadsIsExactlyWhatTheToolWrites) {
+    const std::string finished = ReadFile(ThePair().upgradedDir + "/" + kManifest);
+    const std::string unfinished = UnfinishedManifest();
+    const std::vector<std::string> texts = {finished, unfinished,
+                                            ReplaceOnce(unfinished, "\nend\n", "\nrestored\nend\n"),
+                                            ReplaceOnce(finished, "\ncopy ", "\nslot 2\ncopy ")};
+    const std::string bytes = std::string(" \n\r\t0123456789abcdefgxyz-+./") + std::string(1, 0);
+    std::mt19937 chance(7);
+    int read = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string text = texts[chance() % texts.size()];
+        for (int change = 1 + chance() % 3; change > 0; --change) {
+            std::vector<std::size_t> starts = {0};
+            for (std::size_t at = 0; at + 1 < text.size(); ++at)
+                if (text[at] == '\n') starts.push_back(at + 1);
+            std::size_t at = text.empty() ? 0 : chance() % text.size();
+            std::size_t line = starts[chance() % starts.size()];
+            std::size_t lineEnd = text.find('\n', line);
+            std::string whole = text.substr(
+                line, lineEnd == std::string::npos ? std::string::npos : lineEnd - line + 1);
+            switch (chance() % 6) {
+                case 0:
+                    if (!text.empty()) text[at] = bytes[chance() % bytes.size()];
+                    break;
+                case 1:
+                    if (!text.empty()) text[at] = static_cast<char>(chance() % 256);
+                    break;
+                case 2: text.erase(at, 1 + chance() % 2); break;
+                case 3: text.insert(at, 1, bytes[chance() % bytes.size()]); break;
+                case 4: text.insert(line, whole); break;
+                case 5: text.erase(line, whole.size()); break;
+            }
+        }
+        RestorePoint point;
+        if (!ParseManifest(text, point)) continue;
+        ++read;
+        EXPECT_EQ(ManifestText(point), text);
+    }
+    // Some changes leave a manifest (a digit of a size or a digest).
+    EXPECT_GT(read, 100);
 }
 
 // Crafted and damaged manifests beside the original pair (and a file
@@ -727,6 +774,17 @@ TEST(RestorePoint, TheNextUpgradeAfterTheTerminalWroteTakesANewOne) {
         // them back over what the terminal wrote.
         for (const auto& file : FilesUnder(dirs[i]))
             EXPECT_FALSE(file.second == ThePair().original.at(kMain)) << file.first;
+        TerminalWrites(dirs[i]);
+        written[i] = FilesUnder(dirs[i]);
+    }
+    // Once more: the next new one goes back into the first slot.
+    runs = RunEach(dirs, {{}, {"--restore"}});
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        EXPECT_TRUE(Contains(runs[i][0].err, "dbupgrade: made a restore point")) << runs[i][0].err;
+        EXPECT_EQ(runs[i][1].exitCode, 0) << runs[i][1].err;
+        EXPECT_TRUE(ReadFile(dirs[i] + "/" + kMain) == written[i].at(kMain));
+        EXPECT_EQ(PointIn(dirs[i]).slot, 1);
+        EXPECT_FALSE(fs::exists(dirs[i] + "/dbupgrade-restore/velmodb.dat.2"));
     }
     // The run that changed nothing left the folder as it was.
     ScratchDir again(MemoryParent());
