@@ -282,8 +282,7 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     refused = run.main.refusedStatements + run.arbitrage.refusedStatements;
     notDone = NotDoneReason(run, mainSummary, arbitrageSummary);
     int exitCode = ExitCodeOf(verdict);
-    if (run.main.changed || run.arbitrage.changed)
-        FinishRestorePoint(restorePoint, run, exitCode == kExitOk);
+    FinishRestorePoint(restorePoint, run, exitCode == kExitOk);
     return exitCode;
 }
 

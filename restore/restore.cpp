@@ -101,10 +101,10 @@ std::string HowItDiffers(const RestorePoint& point, const RestoreFile& file,
             if (IsAsLeft(file, now)) return std::string();
             return Say(Msg::NotAsUpgradeLeft,
                        {file.name, now.state, std::to_string(file.leftVersion)});
-        case RestoreRecord::Restored:
-            return Say(Msg::NotAsRestoreLeft,
+        case RestoreRecord::AsCopied:
+            return Say(Msg::NotAsCopied,
                        {file.name, now.state,
-                        file.absent ? Say(Msg::RestoreLeftRemoved)
+                        file.absent ? Say(Msg::StateMissing)
                                     : Say(Msg::AtVersion, {std::to_string(file.version)})});
         case RestoreRecord::Unfinished:
             if (IsAsLeft(file, now)) return std::string();
@@ -212,7 +212,7 @@ RestoreResult RunRestore(CreateVelmoDBFn factory, bool force) {
     // The files are the copies now, and the point stands for them only
     // while they stay so: a terminal that writes to them after this makes
     // the next upgrade take a new restore point.
-    point.record = RestoreRecord::Restored;
+    point.record = RestoreRecord::AsCopied;
     ok = ok && WriteManifest(point, error) && RemoveIfThere(kRestoreMarker, error) &&
          SyncFolder(kRestoreFolder, error);
     if (!ok) {

@@ -288,6 +288,17 @@ bool RecordRunEnd(const RestorePointUse& use, const LadderRun& run, bool endedCu
         error = Say(Msg::ManifestUnreadable, {kRestoreManifest});
         return false;
     }
+    // Nothing was written: the point must not stay trusted by versions, or
+    // what the terminal writes next would pass for this upgrade's work.
+    if (!run.main.changed && !run.arbitrage.changed) {
+        if (FilesAre(point, false))
+            point.record = RestoreRecord::AsCopied;
+        else if (use.kept.record == RestoreRecord::Finished && FilesAre(use.kept, true))
+            point = use.kept;
+        else
+            return true;
+        return WriteManifest(point, error);
+    }
     for (RestoreFile& file : point.files) {
         if (!DigestFile(file.name, file.left, error)) return false;
         file.leftVersion = VersionLeft(use, run, file.name);
@@ -305,7 +316,7 @@ std::string Megabytes(double bytes) {
 }  // namespace
 
 bool IsFinished(const RestorePoint& point) {
-    return point.record == RestoreRecord::Finished || point.record == RestoreRecord::Restored;
+    return point.record == RestoreRecord::Finished || point.record == RestoreRecord::AsCopied;
 }
 
 std::string CopyPath(const RestorePoint& point, const std::string& name) {
@@ -341,7 +352,7 @@ std::string ManifestText(const RestorePoint& point) {
             text += "copy " + file.name + " version " + std::to_string(file.version) + " " +
                     DigestText(file.copy) + "\n";
     }
-    if (point.record == RestoreRecord::Restored) text += "restored\n";
+    if (point.record == RestoreRecord::AsCopied) text += "files as copied\n";
     if (point.record == RestoreRecord::Finished || point.record == RestoreRecord::Unfinished)
         for (const RestoreFile& file : point.files)
             text += std::string(RecordWord(point.record)) + " " + file.name + " version " +
@@ -405,8 +416,8 @@ bool ParseManifest(const std::string& text, RestorePoint& point) {
     }
     if (point.files.empty()) return false;
 
-    if (fields == Fields{"restored"}) {
-        point.record = RestoreRecord::Restored;
+    if (fields == Fields{"files", "as", "copied"}) {
+        point.record = RestoreRecord::AsCopied;
         advance();
     } else if (fields[0] == "upgraded" || fields[0] == "left") {
         // One line for each file, in the same order.
@@ -510,7 +521,7 @@ std::string RestorePointLine(const RestorePointDecision& decision) {
         bytes += static_cast<double>(file.copy.size);
     }
     Msg state = point.record == RestoreRecord::Finished   ? Msg::RestorePointFinished
-                : point.record == RestoreRecord::Restored ? Msg::RestorePointRestored
+                : point.record == RestoreRecord::AsCopied ? Msg::RestorePointAsCopied
                                                           : Msg::RestorePointUnfinished;
     std::string line =
         Say(Msg::RestorePointWhere, {kRestoreFolder, point.made, versions, Megabytes(bytes)}) +
@@ -530,6 +541,7 @@ bool PrepareRestorePoint(const UpgradePlan& plan, bool wanted, RestorePointUse& 
         // An upgrade begun under a restore point goes on under it: its end
         // is recorded there, so that going back knows what it left.
         if (decision.choice != RestorePointChoice::Keep) return true;
+        use.kept = decision.point;
         use.under = StartUnder(decision.point, error);
         if (!use.under) PrintErrorLine("dbupgrade: " + Say(Msg::RestorePointUnaware, {error}));
         return true;
@@ -542,6 +554,7 @@ bool PrepareRestorePoint(const UpgradePlan& plan, bool wanted, RestorePointUse& 
         case RestorePointChoice::Keep:
             if (!StartUnder(decision.point, error)) break;
             use.under = true;
+            use.kept = decision.point;
             PrintErrorLine("dbupgrade: " + Say(Msg::KeptRestorePoint, {kRestoreFolder}));
             return true;
         case RestorePointChoice::Make:

@@ -43,7 +43,9 @@ enum class RestoreRecord {
     None,        // none has ended: the upgrade goes on, or was killed
     Unfinished,  // the last one ended short of the target ("left" lines)
     Finished,    // the last one ended with the files current ("upgraded")
-    Restored,    // --restore put the copies back ("restored")
+    AsCopied,    // the files are the copies again: --restore put them back,
+                 // or a run under the point changed nothing ("files as
+                 // copied")
 };
 
 struct RestorePoint {
@@ -123,6 +125,7 @@ long long RestorePointBytes(const UpgradePlan& plan);
 struct RestorePointUse {
     bool under = false;  // it records at its end what it left
     UpgradePlan plan;
+    RestorePoint kept;  // the point as the run found it, when it kept one
 };
 
 // The run's part, between the check before writing and the first
@@ -134,8 +137,10 @@ struct RestorePointUse {
 // or kept: the run is then refused with nothing changed.
 bool PrepareRestorePoint(const UpgradePlan& plan, bool wanted, RestorePointUse& use);
 
-// At the end of a run that changed a file: records in the point it worked
-// under the digests of the files it left, and whether it `endedCurrent`.
+// At the end of a run: records in the point it worked under the digests of
+// the files it left, and whether it `endedCurrent`. A run that changed no
+// file leaves the point standing for the files by their content, as they
+// were before it.
 void FinishRestorePoint(const RestorePointUse& use, const LadderRun& run, bool endedCurrent);
 
 // A plain run refuses while a restore is unfinished (the files may be half

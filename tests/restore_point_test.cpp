@@ -276,10 +276,10 @@ TEST(Manifest, EveryRecordReadsBack) {
     for (std::size_t at = left.find("\nupgraded "); at != std::string::npos;
          at = left.find("\nupgraded ", at))
         left.replace(at + 1, 8, "left");
-    std::string restored = ReplaceOnce(unfinished, "\nend\n", "\nrestored\nend\n");
+    std::string restored = ReplaceOnce(unfinished, "\nend\n", "\nfiles as copied\nend\n");
     std::string slot = ReplaceOnce(finished, "\ncopy ", "\nslot 2\ncopy ");
     const RestoreRecord records[] = {RestoreRecord::Finished, RestoreRecord::None,
-                                     RestoreRecord::Unfinished, RestoreRecord::Restored,
+                                     RestoreRecord::Unfinished, RestoreRecord::AsCopied,
                                      RestoreRecord::Finished};
     int i = 0;
     for (const std::string& text : {finished, unfinished, left, restored, slot}) {
@@ -327,7 +327,7 @@ TEST(Manifest, OnlyWhatTheToolWritesReads) {
         {"a record of one file only", ReplaceOnce(finished, arbUpgraded, "")},
         {"records of two kinds",
          ReplaceOnce(finished, "upgraded NewArbitrage.dat ", "left NewArbitrage.dat ")},
-        {"a restore and a record", ReplaceOnce(finished, "end\n", "restored\nend\n")},
+        {"the copies and a record", ReplaceOnce(finished, "end\n", "files as copied\nend\n")},
         {"no files", swap(mainCopy + arbCopy, "")},
         {"a tool line without its value", swap(tool, "tool\n")},
         {"a tool line with an empty value", swap(tool, "tool \n")},
@@ -377,9 +377,9 @@ TEST(Manifest, OnlyWhatTheToolWritesReads) {
 TEST(Manifest, WhatReadsIsExactlyWhatTheToolWrites) {
     const std::string finished = ReadFile(ThePair().upgradedDir + "/" + kManifest);
     const std::string unfinished = UnfinishedManifest();
-    const std::vector<std::string> texts = {finished, unfinished,
-                                            ReplaceOnce(unfinished, "\nend\n", "\nrestored\nend\n"),
-                                            ReplaceOnce(finished, "\ncopy ", "\nslot 2\ncopy ")};
+    const std::vector<std::string> texts = {
+        finished, unfinished, ReplaceOnce(unfinished, "\nend\n", "\nfiles as copied\nend\n"),
+        ReplaceOnce(finished, "\ncopy ", "\nslot 2\ncopy ")};
     const std::string bytes = std::string(" \n\r\t0123456789abcdefgxyz-+./") + std::string(1, 0);
     std::mt19937 chance(7);
     int read = 0;
@@ -733,27 +733,39 @@ TEST(RestorePoint, GoingBackOverWhatTheTerminalWroteAsksForForce) {
     ExpectOriginal(dir.path(), "forced");
 }
 
-// Upgrade (finished, or killed part-way), --restore, the terminal writes to
-// the old files, upgrade again: the restore point no longer stands for the
-// files, so that upgrade makes a new one of them as they are, and a later
-// --restore brings back what the terminal wrote, never the first originals.
+// Upgrade (finished, killed part-way, or stopped before it changed
+// anything), --restore, the terminal writes to the old files, upgrade
+// again: the restore point no longer stands for the files, so that upgrade
+// makes a new one of them as they are, and a later --restore brings back
+// what the terminal wrote, never the first originals.
 // Before that, a run that changes nothing (a starting version above the
 // target on an older file: no step runs and the arbitrage file waits) makes
 // no restore point and leaves the one there as it is.
 TEST(RestorePoint, TheNextUpgradeAfterTheTerminalWroteTakesANewOne) {
-    ScratchDir finished(MemoryParent()), killed(MemoryParent());
+    ScratchDir finished(MemoryParent()), killed(MemoryParent()), failed(MemoryParent());
     fs::copy(ThePair().upgradedDir, finished.path(), fs::copy_options::recursive);
     CopyPair(SampleDir(), killed.path());
     ToolRun kill = RunTool(killed.path(), {}, {KillPartWay(kMain, 0.5)});
     EXPECT_EQ(kill.exitCode, 128 + 9) << kill.err;
-    const std::vector<std::string> dirs = {finished.path(), killed.path()};
+    // A run that made its restore point and then changed nothing: the disk
+    // was full at the ladder's first statement.
+    CopyPair(SampleDir(), failed.path());
+    const std::vector<TracedStatement>& executes = ThePair().executes;
+    std::size_t first = 0;
+    while (first < executes.size() && executes[first].text != "Begin Transaction;") ++first;
+    ToolRun full = RunTool(failed.path(), {}, {"VELMODB_FAULTS=full#" + std::to_string(first + 1)});
+    EXPECT_EQ(full.exitCode, 4) << full.err;
+    EXPECT_TRUE(Contains(full.err, "made a restore point")) << full.err;
+    ToolRun check = RunTool(failed.path(), {"--check"});
+    EXPECT_TRUE(Contains(check.out, "0.1 MB; the files are as they were then\n")) << check.out;
+    const std::vector<std::string> dirs = {finished.path(), killed.path(), failed.path()};
 
     std::vector<std::vector<ToolRun>> restores = RunEach(dirs, {{"--restore"}});
     std::vector<FolderFiles> written;
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         EXPECT_EQ(restores[i][0].exitCode, 0) << restores[i][0].err;
         ExpectOriginal(dirs[i], "restored");
-        EXPECT_EQ(PointIn(dirs[i]).record, RestoreRecord::Restored);
+        EXPECT_EQ(PointIn(dirs[i]).record, RestoreRecord::AsCopied);
         TerminalWrites(dirs[i]);
         written.push_back(FilesUnder(dirs[i]));
     }
