@@ -120,14 +120,17 @@ int RunCheck(CreateVelmoDBFn factory) {
     std::string arbitrageLine = FileLine(arbitrage, kArbitrageTargetVersion,
                                          ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
                                          work.arbitrageSteps, shortage);
-    PrintToolText(mainLine + "\n" + arbitrageLine + "\n" + RestorePointLine() + "\n");
+    // What a run would do with the restore point, asked as the run asks it.
+    RestorePointDecision restorePoint = DecideRestorePoint(outlook.plan);
+    PrintToolText(mainLine + "\n" + arbitrageLine + "\n" + RestorePointLine(restorePoint) + "\n");
     // Which library a run here would go through: the terminal's own, or the
     // project's stand-in.
     std::string library = LoadedLibraryIsStandIn() ? Say(Msg::LibraryStandIn, {LoadedLibraryPath()})
                                                    : LoadedLibraryPath();
     PrintToolText(Say(Msg::CheckLibrary, {library}) + "\n");
 
-    bool refused = IsRefused(main) || IsRefused(arbitrage) || !shortage.empty();
+    bool refused = IsRefused(main) || IsRefused(arbitrage) || !shortage.empty() ||
+                   restorePoint.choice == RestorePointChoice::Refuse;
     if (refused) return kExitRefused;
     if (main.state == FileState::NotAFile || arbitrage.state == FileState::NotAFile)
         return kExitDidNotOpen;

@@ -43,6 +43,15 @@ RunOutlook PlanRun(const FileLook& main, int mainStartVersion, const FileLook& a
         outlook.work, PlannedFile{kMainDatabaseFile, main.facts.exists, false, main.version},
         PlannedFile{kArbitrageDatabaseFile, arbitrage.facts.exists, false, arbitrage.version},
         main.opened, arbitrage.opened);
+    // A start above the target runs no step and no stamp: an older
+    // velmodb.dat stays as old as it is, and the arbitrage file waits for a
+    // run that leaves it current. A start at the target runs no step, but
+    // its stamp changes a file that holds another version.
+    if (main.opened && mainStartVersion > kMainTargetVersion && main.version < kMainTargetVersion &&
+        arbitrage.facts.exists)
+        outlook.plan.files[1].changes = false;
+    if (main.opened && mainStartVersion == kMainTargetVersion && main.version != kMainTargetVersion)
+        outlook.plan.files[0].changes = true;
     if (withRestorePoint) outlook.work.restorePointBytes = RestorePointBytes(outlook.plan);
     outlook.shortage = FindSpaceShortage(outlook.work);
     return outlook;

@@ -311,24 +311,28 @@ RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int start
 
     Looks looks;
     RunOutlook outlook;
-    bool restorePoint = false;
     bool ready = LookAtBothFiles(factory, held, run, looks, record);
     if (ready && !hasStartVersion) startVersion = looks.mainRecord.version;
     ready = ready && PlanTheRun(looks, startVersion, held, withRestorePoint, outlook, record);
+    if (!ready) return record;
     // The copies are read while both files are held, before the first
     // statement.
-    if (ready && !PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint))
-        ready = Refused(record, Say(Msg::NotDoneNoRestorePoint));
-    ready = ready && CreateMissingArbitrageFile(looks, held, record);
-    if (!ready) return record;
-
-    if (!hasStartVersion) PrintVersionLine(looks.mainRecord);
-    RunMainPhase(startVersion, run, pause, record);
-    RunArbitragePhase(factory, held, run, record);
-    // Refused at the arbitrage file with nothing changed: its one line said it.
-    if (record.refused) return record;
-    ReportTheRun(record);
-    if (restorePoint && ExitCodeOf(record) == kExitOk) FinishRestorePoint();
+    RestorePointUse restorePoint;
+    if (!PrepareRestorePoint(outlook.plan, withRestorePoint, restorePoint)) {
+        Refused(record, Say(Msg::NotDoneNoRestorePoint));
+        return record;
+    }
+    if (CreateMissingArbitrageFile(looks, held, record)) {
+        if (!hasStartVersion) PrintVersionLine(looks.mainRecord);
+        RunMainPhase(startVersion, run, pause, record);
+        RunArbitragePhase(factory, held, run, record);
+        // Refused at the arbitrage file with nothing changed: its one line
+        // said it.
+        if (!record.refused) ReportTheRun(record);
+    }
+    // Every run under a restore point records in it what it left, while the
+    // files are still held.
+    FinishRestorePoint(restorePoint, run, ExitCodeOf(record) == kExitOk);
     return record;
 }
 

@@ -8,16 +8,18 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "arbdb/ladder.h"
-#include "driver/space_check.h"
 #include "files/file_system.h"
 #include "files/sha256.h"
 #include "maindb/ladder.h"
@@ -87,6 +89,19 @@ std::vector<ToolRun> RunInBatches(const std::vector<ToolJob>& jobs) {
     return RunToolsInBatches(jobs, kBatch);
 }
 
+// Runs `steps` one after the other in each folder, the folders side by side.
+std::vector<std::vector<ToolRun>> RunEach(const std::vector<std::string>& dirs,
+                                          const std::vector<std::vector<std::string>>& steps) {
+    std::vector<std::vector<ToolRun>> runs(dirs.size());
+    for (const std::vector<std::string>& args : steps) {
+        std::vector<ToolJob> jobs;
+        for (const std::string& dir : dirs) jobs.push_back({dir, args, {}});
+        std::vector<ToolRun> done = RunInBatches(jobs);
+        for (std::size_t i = 0; i < dirs.size(); ++i) runs[i].push_back(done[i]);
+    }
+    return runs;
+}
+
 // The environment of a run under the shim: AddressSanitizer must be told
 // that a preloaded library may come before it.
 std::vector<std::string> ShimEnvironment(const std::vector<std::string>& more) {
@@ -139,6 +154,85 @@ void ExpectOriginal(const std::string& dir, const std::string& label) {
     EXPECT_FALSE(fs::exists(dir + "/dbupgrade-restore/restoring")) << label;
 }
 
+// The restore point of a folder, read as the tool reads it.
+RestorePoint PointIn(const std::string& dir) {
+    RestorePoint point;
+    EXPECT_TRUE(ParseManifest(ReadFile(dir + "/" + kManifest), point)) << dir;
+    return point;
+}
+
+std::string DigestOfFile(const std::string& path) { return DigestOfText(ReadFile(path), 0); }
+
+// Why the files of a folder hold no whole restore point: a manifest that
+// does not read, or a copy it names that is not there as it says. A folder
+// without a manifest passes unless one is `required`.
+std::string WhyNotWhole(const FolderFiles& files, bool required) {
+    auto manifest = files.find(kManifest);
+    if (manifest == files.end()) return required ? "no manifest" : "";
+    RestorePoint point;
+    if (!ParseManifest(manifest->second, point)) return "the manifest does not read";
+    for (const RestoreFile& file : point.files) {
+        if (file.absent) continue;
+        auto copy = files.find(CopyPath(point, file.name));
+        if (copy == files.end() || static_cast<long long>(copy->second.size()) != file.copy.size ||
+            DigestOfText(copy->second, 0) != file.copy.sha256)
+            return CopyPath(point, file.name) + " is not the copy the manifest names";
+    }
+    return "";
+}
+
+// The Execute of `file` that lies `part` of the way through its ladder, for
+// VELMODB_FAULTS=kill#N.
+std::string KillPartWay(const char* file, double part) {
+    const std::vector<TracedStatement>& executes = ThePair().executes;
+    std::vector<std::size_t> ofFile;
+    for (std::size_t i = 0; i < executes.size(); ++i)
+        if (executes[i].file == file) ofFile.push_back(i + 1);
+    EXPECT_FALSE(ofFile.empty());
+    if (ofFile.empty()) return "";
+    std::size_t at = static_cast<std::size_t>(static_cast<double>(ofFile.size()) * part);
+    return "VELMODB_FAULTS=kill#" + std::to_string(ofFile[at]);
+}
+
+// What the terminal does when it runs: it changes a row.
+void TerminalWrites(const std::string& dir) {
+    ExecSql(dir + "/" + kMain, "update verinfo set productver = productver || ' (terminal)';");
+}
+
+// The original pair beside an unfinished restore point whose copies are its
+// own bytes, with the manifest `text`.
+void WriteOriginalsWithPoint(const std::string& dir, const std::string& text) {
+    const FolderFiles& original = ThePair().original;
+    WriteFiles(dir, {{kMain, original.at(kMain)},
+                     {kArb, original.at(kArb)},
+                     {"dbupgrade-restore/velmodb.dat", original.at(kMain)},
+                     {"dbupgrade-restore/NewArbitrage.dat", original.at(kArb)},
+                     {kManifest, text}});
+}
+
+// The manifest of the upgraded pair's restore point as it was before the
+// upgrade ended: no record of what it left.
+std::string UnfinishedManifest() {
+    RestorePoint point = PointIn(ThePair().upgradedDir);
+    point.record = RestoreRecord::None;
+    return ManifestText(point);
+}
+
+std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The whole line of `text` that starts with `start`, its line end included.
+std::string LineOf(const std::string& text, const std::string& start) {
+    std::size_t at = text.find("\n" + start);
+    EXPECT_NE(at, std::string::npos) << start;
+    if (at == std::string::npos) return "";
+    return text.substr(at + 1, text.find('\n', at + 1) - at);
+}
+
 TEST(Sha256, KnownVectors) {
     struct Case {
         std::string input;
@@ -172,6 +266,226 @@ TEST(Manifest, ReadsBackAndRefusesAPartialOne) {
     EXPECT_FALSE(ManifestParses(badDigest));
 }
 
+// Every record the tool writes reads back as written: none, what a run that
+// ended short of the target left, what a finished one left, a restore, and
+// copies in the second slot.
+TEST(Manifest, EveryRecordReadsBack) {
+    std::string finished = ReadFile(ThePair().upgradedDir + "/" + kManifest);
+    std::string unfinished = UnfinishedManifest();
+    std::string left = finished;
+    for (std::size_t at = left.find("\nupgraded "); at != std::string::npos;
+         at = left.find("\nupgraded ", at))
+        left.replace(at + 1, 8, "left");
+    std::string restored = ReplaceOnce(unfinished, "\nend\n", "\nfiles as copied\nend\n");
+    std::string slot = ReplaceOnce(finished, "\ncopy ", "\nslot 2\ncopy ");
+    const RestoreRecord records[] = {RestoreRecord::Finished, RestoreRecord::None,
+                                     RestoreRecord::Unfinished, RestoreRecord::AsCopied,
+                                     RestoreRecord::Finished};
+    int i = 0;
+    for (const std::string& text : {finished, unfinished, left, restored, slot}) {
+        RestorePoint point;
+        ASSERT_TRUE(ParseManifest(text, point)) << text;
+        EXPECT_EQ(ManifestText(point), text);
+        EXPECT_EQ(point.record, records[i++]) << text;
+    }
+    RestorePoint point;
+    ASSERT_TRUE(ParseManifest(slot, point));
+    EXPECT_EQ(CopyPath(point, kMain), "dbupgrade-restore/velmodb.dat.2");
+}
+
+// Anything but what the tool writes is no manifest: names other than the
+// two databases' (outside the folder, absolute, another file), a name
+// twice, lines or fields missing, out of place or in another form, a huge
+// line, bytes no line of the tool holds.
+TEST(Manifest, OnlyWhatTheToolWritesReads) {
+    const std::string finished = ReadFile(ThePair().upgradedDir + "/" + kManifest);
+    const std::string unfinished = UnfinishedManifest();
+    const std::string mainCopy = LineOf(unfinished, "copy velmodb.dat ");
+    const std::string arbCopy = LineOf(unfinished, "copy NewArbitrage.dat ");
+    const std::string mainUpgraded = LineOf(finished, "upgraded velmodb.dat ");
+    const std::string arbUpgraded = LineOf(finished, "upgraded NewArbitrage.dat ");
+    const std::string tool = LineOf(unfinished, "tool ");
+    const std::string sha = mainCopy.substr(mainCopy.find("sha256 ") + 7, 64);
+    const std::string size = mainCopy.substr(
+        mainCopy.find(" size ") + 6, mainCopy.find(" sha256") - mainCopy.find(" size ") - 6);
+    auto swap = [&](const std::string& from, const std::string& to) {
+        return ReplaceOnce(unfinished, from, to);
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"a name outside the folder", swap(arbCopy, "absent ../victim\n")},
+        {"a copy outside the folder", swap("copy NewArbitrage.dat ", "copy ../NewArbitrage.dat ")},
+        {"an absolute name", swap(arbCopy, "absent /tmp/victim\n")},
+        {"another file of the folder", swap("copy NewArbitrage.dat ", "copy dbupgrade.log ")},
+        {"a name with more after it", swap("copy NewArbitrage.dat ", "copy NewArbitrage.dat.x ")},
+        {"a name twice", swap(arbCopy, mainCopy)},
+        {"a name twice, absent the second time", swap(arbCopy, "absent velmodb.dat\n")},
+        {"the names out of order", swap(mainCopy + arbCopy, arbCopy + mainCopy)},
+        {"a record of a name twice", ReplaceOnce(finished, arbUpgraded, mainUpgraded)},
+        {"a record of one file only", ReplaceOnce(finished, arbUpgraded, "")},
+        {"records of two kinds",
+         ReplaceOnce(finished, "upgraded NewArbitrage.dat ", "left NewArbitrage.dat ")},
+        {"the copies and a record", ReplaceOnce(finished, "end\n", "files as copied\nend\n")},
+        {"no files", swap(mainCopy + arbCopy, "")},
+        {"a tool line without its value", swap(tool, "tool\n")},
+        {"a tool line with an empty value", swap(tool, "tool \n")},
+        {"a made line without its value", swap(LineOf(unfinished, "made "), "made\n")},
+        {"a made line that is no time", swap(LineOf(unfinished, "made "), "made yesterday\n")},
+        {"a target missing", swap("targets 187 36\n", "targets 187\n")},
+        {"no targets line", swap("targets 187 36\n", "")},
+        {"a digest missing", swap(" sha256 " + sha, "")},
+        {"a version missing", swap("copy velmodb.dat version 30 ", "copy velmodb.dat ")},
+        {"a field too many", swap(" sha256 " + sha, " sha256 " + sha + " more")},
+        {"an absent file with a version", swap(arbCopy, "absent NewArbitrage.dat version 0\n")},
+        {"a digest one digit short", swap(sha, sha.substr(1))},
+        {"a digest in capitals", swap(sha, "A" + sha.substr(1))},
+        {"a digest that is no hex", swap(sha, "g" + sha.substr(1))},
+        {"a size with a plus", swap(" size " + size, " size +" + size)},
+        {"a negative size", swap(" size " + size, " size -" + size)},
+        {"a size beyond 64 bits", swap(" size " + size, " size 99999999999999999999")},
+        {"a version with a leading zero", swap(" version 30 ", " version 030 ")},
+        {"a version beyond 32 bits", swap(" version 30 ", " version 4294967326 ")},
+        {"a third slot", swap("\ncopy velmodb.dat ", "\nslot 3\ncopy velmodb.dat ")},
+        {"no end", swap("end\n", "")},
+        {"no last line end", unfinished.substr(0, unfinished.size() - 1)},
+        {"a line after the end", unfinished + mainCopy},
+        {"a blank line", swap("end\n", "\nend\n")},
+        {"two blanks between fields", swap("copy velmodb.dat ", "copy  velmodb.dat ")},
+        {"Windows line ends",
+         [&] {
+             std::string text;
+             for (char c : unfinished) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return text;
+         }()},
+        {"a zero byte in a name",
+         swap("copy velmodb.dat ", std::string("copy velmodb.dat\0 ", 18))},
+        {"a huge tool line", swap(tool, "tool " + std::string(1 << 20, 'x') + "\n")},
+        {"a huge line of digits", swap(" size " + size, " size " + std::string(1 << 20, '9'))},
+        {"another program's file", swap("dbupgrade restore point\n", "restore point\n")},
+        {"an empty file", ""},
+    };
+    ASSERT_TRUE(ManifestParses(unfinished));
+    for (const Case& c : cases) EXPECT_FALSE(ManifestParses(c.text)) << c.label;
+}
+
+// Random changes to the manifests the tool writes (bytes changed, dropped
+// or doubled, lines dropped, doubled or swapped): none makes the reader
+// fail, and whatever it reads writes back as the very same text, so no other
+// spelling of a manifest is ever taken for one.
+TEST(Manifest, WhatReadsIsExactlyWhatTheToolWrites) {
+    const std::string finished = ReadFile(ThePair().upgradedDir + "/" + kManifest);
+    const std::string unfinished = UnfinishedManifest();
+    const std::vector<std::string> texts = {
+        finished, unfinished, ReplaceOnce(unfinished, "\nend\n", "\nfiles as copied\nend\n"),
+        ReplaceOnce(finished, "\ncopy ", "\nslot 2\ncopy ")};
+    const std::string bytes = std::string(" \n\r\t0123456789abcdefgxyz-+./") + std::string(1, 0);
+    std::mt19937 chance(7);
+    int read = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string text = texts[chance() % texts.size()];
+        for (int change = 1 + chance() % 3; change > 0; --change) {
+            std::vector<std::size_t> starts = {0};
+            for (std::size_t at = 0; at + 1 < text.size(); ++at)
+                if (text[at] == '\n') starts.push_back(at + 1);
+            std::size_t at = text.empty() ? 0 : chance() % text.size();
+            std::size_t line = starts[chance() % starts.size()];
+            std::size_t lineEnd = text.find('\n', line);
+            std::string whole = text.substr(
+                line, lineEnd == std::string::npos ? std::string::npos : lineEnd - line + 1);
+            switch (chance() % 6) {
+                case 0:
+                    if (!text.empty()) text[at] = bytes[chance() % bytes.size()];
+                    break;
+                case 1:
+                    if (!text.empty()) text[at] = static_cast<char>(chance() % 256);
+                    break;
+                case 2: text.erase(at, 1 + chance() % 2); break;
+                case 3: text.insert(at, 1, bytes[chance() % bytes.size()]); break;
+                case 4: text.insert(line, whole); break;
+                case 5: text.erase(line, whole.size()); break;
+            }
+        }
+        RestorePoint point;
+        if (!ParseManifest(text, point)) continue;
+        ++read;
+        EXPECT_EQ(ManifestText(point), text);
+    }
+    // Some changes leave a manifest (a digit of a size or a digest).
+    EXPECT_GT(read, 100);
+}
+
+// Crafted and damaged manifests beside the original pair (and a file
+// outside the folder that a trusting reader would remove or overwrite):
+// --restore, --check and a plain run each refuse with "the restore point is
+// damaged" (exit 3, no abort), and nothing in the folder or beside it
+// changes. The same folder with the manifest as the tool wrote it is kept.
+TEST(Manifest, ACraftedOrDamagedOneIsRefusedByEveryCommand) {
+    const std::string unfinished = UnfinishedManifest();
+    const std::string arbCopy = LineOf(unfinished, "copy NewArbitrage.dat ");
+    const std::string sha = arbCopy.substr(arbCopy.find("sha256 ") + 7, 64);
+    const std::string victim = "the trader's own file outside the terminal's folder\n";
+    struct Case {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"a name outside the folder", ReplaceOnce(unfinished, arbCopy, "absent ../victim\n")},
+        {"a copy outside the folder",
+         ReplaceOnce(unfinished, "copy NewArbitrage.dat ", "copy ../victim ")},
+        {"an absolute name",
+         ReplaceOnce(unfinished, "copy NewArbitrage.dat ", "copy /tmp/dbupgrade-victim ")},
+        {"a tool line without its value",
+         ReplaceOnce(unfinished, LineOf(unfinished, "tool "), "tool\n")},
+        {"a huge line",
+         ReplaceOnce(unfinished, "\nend\n", "\n" + std::string(4 << 20, 'x') + "\nend\n")},
+        {"a wrong digest", ReplaceOnce(unfinished, sha, std::string(64, '0'))},
+        {"a name twice", ReplaceOnce(unfinished, arbCopy, LineOf(unfinished, "copy velmodb.dat "))},
+        {"no end", ReplaceOnce(unfinished, "end\n", "")},
+        {"a field missing", ReplaceOnce(unfinished, " sha256 " + sha, "")},
+    };
+    const std::vector<std::vector<std::string>> commands = {{"--restore"}, {"--check"}, {}};
+    std::vector<std::unique_ptr<ScratchDir>> parents;
+    std::vector<ToolJob> jobs;
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : commands) {
+            parents.push_back(std::make_unique<ScratchDir>(MemoryParent()));
+            WriteFiles(parents.back()->path(), {{"victim", victim}});
+            jobs.push_back({parents.back()->File("terminal"), args, {}});
+            WriteOriginalsWithPoint(jobs.back().dir, c.text);
+        }
+    }
+    std::vector<ToolRun> runs = RunInBatches(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const Case& c = cases[i / commands.size()];
+        SCOPED_TRACE(std::string(c.label) + ", " +
+                     (jobs[i].args.empty() ? "a plain run" : jobs[i].args[0]));
+        EXPECT_EQ(runs[i].exitCode, 3) << runs[i].err;
+        EXPECT_TRUE(Contains(runs[i].out + runs[i].err, "the restore point is damaged"))
+            << runs[i].out << runs[i].err;
+        EXPECT_TRUE(OnlyToolLines(runs[i].err)) << runs[i].err;
+        FolderFiles now = FilesUnder(jobs[i].dir);
+        EXPECT_TRUE(now.at(kManifest) == c.text);
+        now.erase(kManifest);
+        EXPECT_TRUE(now.at(kMain) == ThePair().original.at(kMain));
+        EXPECT_TRUE(now.at(kArb) == ThePair().original.at(kArb));
+        EXPECT_EQ(now.size(), 4u);
+        EXPECT_EQ(ReadFile(parents[i]->File("victim")), victim);
+    }
+    EXPECT_FALSE(fs::exists("/tmp/dbupgrade-victim"));
+
+    ScratchDir whole(MemoryParent());
+    WriteOriginalsWithPoint(whole.path(), unfinished);
+    ToolRun check = RunTool(whole.path(), {"--check"});
+    EXPECT_EQ(check.exitCode, 6) << check.out;
+    ToolRun run = RunTool(whole.path(), {});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "kept the restore point")) << run.err;
+    ToolRun restore = RunTool(whole.path(), {"--restore"});
+    EXPECT_EQ(restore.exitCode, 0) << restore.err;
+    ExpectOriginal(whole.path(), "restored");
+}
+
 // The folder after an upgrade holds the copies; --check tells of them;
 // --restore puts both files back byte for byte; a second --restore has
 // nothing to do; a plain run upgrades again from the kept restore point.
@@ -183,7 +497,7 @@ TEST(RestorePoint, MadeBeforeTheUpgradeAndRestoredByteForByte) {
     EXPECT_EQ(after.count("dbupgrade-restore/velmodb.dat.partial"), 0u);
     std::string manifest = after.at(kManifest);
     EXPECT_TRUE(Contains(manifest, "copy velmodb.dat version 30 size ")) << manifest;
-    EXPECT_TRUE(Contains(manifest, "upgraded NewArbitrage.dat size ")) << manifest;
+    EXPECT_TRUE(Contains(manifest, "upgraded NewArbitrage.dat version 36 size ")) << manifest;
 
     ScratchDir dir(MemoryParent());
     fs::copy(pair.upgradedDir, dir.path(), fs::copy_options::recursive);
@@ -267,8 +581,9 @@ TEST(Restore, RefusalsChangeNothing) {
              ExecSql(dir + "/" + kArb, "create table TerminalWroteThis(x);");
          },
          {"--restore"},
-         "NewArbitrage.dat changed after the upgrade (the terminal has written to it since): "
-         "going back loses what was written since the upgrade; dbupgrade --restore --force",
+         "NewArbitrage.dat is not as the upgrade left it: it is at version 36 now, and the "
+         "upgrade left it at version 36 (the terminal has written since, or the files were "
+         "replaced): dbupgrade --restore --force puts the copies made ",
          false},
         {"held by another program",
          [](const std::string&) {},
@@ -311,6 +626,35 @@ TEST(Restore, RefusalsChangeNothing) {
     ExpectOriginal(forced.path(), "forced");
 }
 
+// A damaged velmodb.dat with the journal of a run killed part-way beside it:
+// --restore --force puts the copy back and removes the journal, which the
+// engine would otherwise roll back into the restored file.
+TEST(Restore, OverADamagedFileRemovesItsJournal) {
+    ScratchDir killed(MemoryParent());
+    CopyPair(SampleDir(), killed.path());
+    ToolRun kill = RunTool(killed.path(), {}, {KillPartWay(kMain, 0.5)});
+    EXPECT_EQ(kill.exitCode, 128 + 9) << kill.err;
+    std::string journal = ReadFile(killed.File("velmodb.dat-journal"));
+    ASSERT_FALSE(journal.empty());
+
+    ScratchDir dir(MemoryParent());
+    fs::copy(ThePair().upgradedDir, dir.path(), fs::copy_options::recursive);
+    Scribble(dir.File(kMain), 0, 100);
+    WriteFiles(dir.path(), {{"velmodb.dat-journal", journal}});
+    ToolRun refused = RunTool(dir.path(), {"--restore"});
+    EXPECT_EQ(refused.exitCode, 3) << refused.err;
+    EXPECT_TRUE(Contains(refused.err,
+                         "velmodb.dat is not as the upgrade left it: it is not a "
+                         "database now"))
+        << refused.err;
+    ToolRun run = RunTool(dir.path(), {"--restore", "--force"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ExpectOriginal(dir.path(), "restored over a damaged file");
+    ScratchDir original(MemoryParent());
+    CopyPair(SampleDir(), original.path());
+    ExpectSameContent(ContentOf(dir.File(kMain)), ContentOf(original.File(kMain)), kMain);
+}
+
 // A run killed part-way through the upgrade, finished by a plain run: the
 // restore point is still that of the files before the upgrade, and after
 // --restore a plain run ends as an uninterrupted one.
@@ -343,6 +687,219 @@ TEST(RestorePoint, SurvivesAnUpgradeResumedAfterAKill) {
     for (ToolJob& job : jobs) job.args.clear();
     for (const ToolRun& run : RunToolsTogether(jobs)) EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const ToolJob& job : jobs) ExpectUpgraded(job.dir, "upgraded after the restore");
+}
+
+// A run killed part-way, finished with --no-restore-point, then the terminal
+// writes: the finish was recorded in the restore point, so --restore sees
+// what the terminal wrote and asks for --force, telling which file differs
+// and how. A plain run on the current pair changes nothing, restore point
+// included.
+TEST(RestorePoint, GoingBackOverWhatTheTerminalWroteAsksForForce) {
+    ScratchDir dir(MemoryParent());
+    CopyPair(SampleDir(), dir.path());
+    ToolRun killed = RunTool(dir.path(), {}, {KillPartWay(kMain, 0.5)});
+    EXPECT_EQ(killed.exitCode, 128 + 9) << killed.err;
+    ToolRun finished = RunTool(dir.path(), {"--no-restore-point"});
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    ExpectUpgraded(dir.path(), "finished without a restore point of its own");
+    RestorePoint point = PointIn(dir.path());
+    EXPECT_EQ(point.record, RestoreRecord::Finished);
+    for (const RestoreFile& file : point.files) {
+        EXPECT_EQ(file.left.sha256, DigestOfFile(dir.File(file.name))) << file.name;
+        EXPECT_EQ(file.leftVersion, file.name == kMain ? 187 : 36) << file.name;
+    }
+
+    TerminalWrites(dir.path());
+    FolderFiles written = FilesUnder(dir.path());
+    ToolRun current = RunTool(dir.path(), {});
+    EXPECT_EQ(current.exitCode, 0) << current.err;
+    EXPECT_TRUE(FilesUnder(dir.path()) == written);
+
+    ToolRun restore = RunTool(dir.path(), {"--restore"});
+    EXPECT_EQ(restore.exitCode, 3) << restore.err;
+    EXPECT_TRUE(Contains(restore.err,
+                         "dbupgrade: velmodb.dat is not as the upgrade left it: it is at version "
+                         "187 now, and the upgrade left it at version 187 (the terminal has "
+                         "written since, or the files were replaced): dbupgrade --restore --force "
+                         "puts the copies made " +
+                             point.made +
+                             " over them, and what they hold now is lost; nothing was changed\n"))
+        << restore.err;
+    EXPECT_FALSE(Contains(restore.err, "NewArbitrage.dat is not")) << restore.err;
+    EXPECT_TRUE(FilesUnder(dir.path()) == written);
+
+    ToolRun forced = RunTool(dir.path(), {"--restore", "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    ExpectOriginal(dir.path(), "forced");
+}
+
+// Upgrade (finished, killed part-way, or stopped before it changed
+// anything), --restore, the terminal writes to the old files, upgrade
+// again: the restore point no longer stands for the files, so that upgrade
+// makes a new one of them as they are, and a later --restore brings back
+// what the terminal wrote, never the first originals.
+// Before that, a run that changes nothing (a starting version above the
+// target on an older file: no step runs and the arbitrage file waits) makes
+// no restore point and leaves the one there as it is.
+TEST(RestorePoint, TheNextUpgradeAfterTheTerminalWroteTakesANewOne) {
+    ScratchDir finished(MemoryParent()), killed(MemoryParent()), failed(MemoryParent());
+    fs::copy(ThePair().upgradedDir, finished.path(), fs::copy_options::recursive);
+    CopyPair(SampleDir(), killed.path());
+    ToolRun kill = RunTool(killed.path(), {}, {KillPartWay(kMain, 0.5)});
+    EXPECT_EQ(kill.exitCode, 128 + 9) << kill.err;
+    // A run that made its restore point and then changed nothing: the disk
+    // was full at the ladder's first statement.
+    CopyPair(SampleDir(), failed.path());
+    const std::vector<TracedStatement>& executes = ThePair().executes;
+    std::size_t first = 0;
+    while (first < executes.size() && executes[first].text != "Begin Transaction;") ++first;
+    ToolRun full = RunTool(failed.path(), {}, {"VELMODB_FAULTS=full#" + std::to_string(first + 1)});
+    EXPECT_EQ(full.exitCode, 4) << full.err;
+    EXPECT_TRUE(Contains(full.err, "made a restore point")) << full.err;
+    ToolRun check = RunTool(failed.path(), {"--check"});
+    EXPECT_TRUE(Contains(check.out, "0.1 MB; the files are as they were then\n")) << check.out;
+    const std::vector<std::string> dirs = {finished.path(), killed.path(), failed.path()};
+
+    std::vector<std::vector<ToolRun>> restores = RunEach(dirs, {{"--restore"}});
+    std::vector<FolderFiles> written;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        EXPECT_EQ(restores[i][0].exitCode, 0) << restores[i][0].err;
+        ExpectOriginal(dirs[i], "restored");
+        EXPECT_EQ(PointIn(dirs[i]).record, RestoreRecord::AsCopied);
+        TerminalWrites(dirs[i]);
+        written.push_back(FilesUnder(dirs[i]));
+    }
+
+    std::vector<std::vector<ToolRun>> runs = RunEach(dirs, {{"190"}, {}, {"--restore"}});
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        SCOPED_TRACE(dirs[i]);
+        const std::vector<ToolRun>& run = runs[i];
+        EXPECT_EQ(run[0].exitCode, 4) << run[0].err;
+        EXPECT_FALSE(Contains(run[0].err, "restore point")) << run[0].err;
+        EXPECT_EQ(run[1].exitCode, 0) << run[1].err;
+        EXPECT_TRUE(Contains(run[1].err, "dbupgrade: made a restore point")) << run[1].err;
+        EXPECT_EQ(run[2].exitCode, 0) << run[2].err;
+        EXPECT_TRUE(ReadFile(dirs[i] + "/" + kMain) == written[i].at(kMain));
+        EXPECT_TRUE(ReadFile(dirs[i] + "/" + kArb) == written[i].at(kArb));
+        EXPECT_FALSE(HasJournal(dirs[i]));
+        // The first originals are gone from the folder: nothing can put
+        // them back over what the terminal wrote.
+        for (const auto& file : FilesUnder(dirs[i]))
+            EXPECT_FALSE(file.second == ThePair().original.at(kMain)) << file.first;
+        TerminalWrites(dirs[i]);
+        written[i] = FilesUnder(dirs[i]);
+    }
+    // Once more: the next new one goes back into the first slot.
+    runs = RunEach(dirs, {{}, {"--restore"}});
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        EXPECT_TRUE(Contains(runs[i][0].err, "dbupgrade: made a restore point")) << runs[i][0].err;
+        EXPECT_EQ(runs[i][1].exitCode, 0) << runs[i][1].err;
+        EXPECT_TRUE(ReadFile(dirs[i] + "/" + kMain) == written[i].at(kMain));
+        EXPECT_EQ(PointIn(dirs[i]).slot, 1);
+        EXPECT_FALSE(fs::exists(dirs[i] + "/dbupgrade-restore/velmodb.dat.2"));
+    }
+    // The run that changed nothing left the folder as it was.
+    ScratchDir again(MemoryParent());
+    fs::copy(finished.path(), again.path(), fs::copy_options::recursive);
+    FolderFiles before = FilesUnder(again.path());
+    ToolRun nothing = RunTool(again.path(), {"190"});
+    EXPECT_EQ(nothing.exitCode, 4) << nothing.err;
+    EXPECT_TRUE(FilesUnder(again.path()) == before);
+}
+
+// A restore point that an earlier release made for an upgrade it did not
+// finish, with copies of the original pair.
+void AddUnfinishedPointOfAnotherRelease(const std::string& dir, int mainVersion) {
+    RestorePoint point;
+    point.made = "2020-01-01T00:00:00+08:00";
+    point.tool = "dbupgrade 0.9.0";
+    point.mainTarget = 150;
+    point.arbitrageTarget = 30;
+    FolderFiles files;
+    for (const char* name : {kMain, kArb}) {
+        RestoreFile file;
+        file.name = name;
+        file.version = name == std::string(kMain) ? mainVersion : 0;
+        const std::string& bytes = ThePair().original.at(name);
+        files[std::string("dbupgrade-restore/") + name] = bytes;
+        file.copy.size = static_cast<long long>(bytes.size());
+        file.copy.sha256 = DigestOfText(bytes, 0);
+        point.files.push_back(file);
+    }
+    files[kManifest] = ManifestText(point);
+    fs::remove_all(dir + "/dbupgrade-restore");
+    WriteFiles(dir, files);
+}
+
+// An unfinished restore point of another release is never replaced. The
+// files half upgraded under it (killed part-way) lie between its copies and
+// the target: a plain run finishes the upgrade under it, and --restore
+// brings back the originals. Files that cannot have come from its upgrade
+// (below its copy's version) are refused, nothing changed, the refusal
+// telling why and what to do; --check says the same.
+TEST(RestorePoint, AnUnfinishedOneOfAnotherReleaseIsNeverReplaced) {
+    ScratchDir half(MemoryParent());
+    CopyPair(SampleDir(), half.path());
+    ToolRun killed = RunTool(half.path(), {}, {KillPartWay(kMain, 0.75)});
+    EXPECT_EQ(killed.exitCode, 128 + 9) << killed.err;
+    AddUnfinishedPointOfAnotherRelease(half.path(), 30);
+
+    ScratchDir other(MemoryParent()), otherChecked(MemoryParent());
+    for (const ScratchDir* dir : {&other, &otherChecked}) {
+        CopyPair(SampleDir(), dir->path());
+        AddUnfinishedPointOfAnotherRelease(dir->path(), 100);
+    }
+    FolderFiles before = FilesUnder(other.path());
+    std::vector<ToolRun> runs = RunToolsTogether(
+        {{half.path(), {}, {}}, {other.path(), {}, {}}, {otherChecked.path(), {"--check"}, {}}});
+    EXPECT_EQ(runs[0].exitCode, 0) << runs[0].err;
+    EXPECT_TRUE(Contains(runs[0].err, "dbupgrade: kept the restore point")) << runs[0].err;
+    ExpectUpgraded(half.path(), "finished under the other release's restore point");
+    ToolRun restore = RunTool(half.path(), {"--restore"});
+    EXPECT_EQ(restore.exitCode, 0) << restore.err;
+    ExpectOriginal(half.path(), "restored");
+
+    const std::string why =
+        "the restore point in dbupgrade-restore holds the files as they were before an upgrade "
+        "that has not finished (made 2020-01-01T00:00:00+08:00), and velmodb.dat is at version "
+        "30, which that upgrade (from version 100 to 187) cannot have left: a new one would lose "
+        "those copies; run dbupgrade --restore to go back to them, or move dbupgrade-restore "
+        "away and run again to upgrade the files as they are now";
+    EXPECT_EQ(runs[1].exitCode, 3) << runs[1].err;
+    EXPECT_TRUE(Contains(runs[1].err, "dbupgrade: " + why + "; nothing was changed\n"))
+        << runs[1].err;
+    EXPECT_TRUE(FilesUnder(other.path()) == before);
+    EXPECT_EQ(runs[2].exitCode, 3) << runs[2].out;
+    EXPECT_TRUE(Contains(runs[2].out, "; the upgrade has not finished; " + why + "\n"))
+        << runs[2].out;
+}
+
+// A run stopped part-way (Ctrl-C) records what it left, as unfinished; the
+// run that resumes it records the finish.
+TEST(RestorePoint, ARunThatEndsNotDoneRecordsWhatItLeft) {
+    ScratchDir dir(MemoryParent());
+    CopyPair(SampleDir(), dir.path());
+    ToolRun stopped = RunToolInterrupted(dir.path(), ThePair().executes.size() / 3, SIGINT);
+    EXPECT_EQ(stopped.exitCode, 4) << stopped.err;
+    RestorePoint point = PointIn(dir.path());
+    EXPECT_EQ(point.record, RestoreRecord::Unfinished);
+    for (const RestoreFile& file : point.files)
+        EXPECT_EQ(file.left.sha256, DigestOfFile(dir.File(file.name))) << file.name;
+    EXPECT_EQ(std::to_string(point.files.at(0).leftVersion),
+              QuerySql(dir.File(kMain), "select dbversion from verinfo"));
+    ToolRun check = RunTool(dir.path(), {"--check"});
+    EXPECT_TRUE(Contains(check.out, "; the upgrade has not finished\n")) << check.out;
+
+    ToolRun resumed = RunTool(dir.path(), {});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_TRUE(Contains(resumed.err, "kept the restore point")) << resumed.err;
+    point = PointIn(dir.path());
+    EXPECT_EQ(point.record, RestoreRecord::Finished);
+    for (const RestoreFile& file : point.files)
+        EXPECT_EQ(file.left.sha256, DigestOfFile(dir.File(file.name))) << file.name;
+    ToolRun restore = RunTool(dir.path(), {"--restore"});
+    EXPECT_EQ(restore.exitCode, 0) << restore.err;
+    ExpectOriginal(dir.path(), "restored");
 }
 
 // One recorded run of the tool: the stand-in's record of the engine's file
@@ -390,19 +947,6 @@ std::vector<FolderFiles> CutFolders(const Recorded& recorded, std::size_t first,
     return folders;
 }
 
-// Runs `steps` one after the other in each folder, the folders side by side.
-std::vector<std::vector<ToolRun>> RunEach(const std::vector<std::string>& dirs,
-                                          const std::vector<std::vector<std::string>>& steps) {
-    std::vector<std::vector<ToolRun>> runs(dirs.size());
-    for (const std::vector<std::string>& args : steps) {
-        std::vector<ToolJob> jobs;
-        for (const std::string& dir : dirs) jobs.push_back({dir, args, {}});
-        std::vector<ToolRun> done = RunInBatches(jobs);
-        for (std::size_t i = 0; i < dirs.size(); ++i) runs[i].push_back(done[i]);
-    }
-    return runs;
-}
-
 // An earlier release's restore point of a finished upgrade, with copies of
 // other bytes than the files now in the folder.
 void AddEarlierRestorePoint(const std::string& dir) {
@@ -419,10 +963,11 @@ void AddEarlierRestorePoint(const std::string& dir) {
         files[std::string("dbupgrade-restore/") + name] = bytes;
         file.copy.size = static_cast<long long>(bytes.size());
         file.copy.sha256 = DigestOfText(bytes, 0);
-        file.upgraded = true;
-        file.result = file.copy;
+        file.leftVersion = name == std::string(kMain) ? 150 : 30;
+        file.left = file.copy;
         point.files.push_back(file);
     }
+    point.record = RestoreRecord::Finished;
     files[kManifest] = ManifestText(point);
     WriteFiles(dir, files);
 }
@@ -459,8 +1004,11 @@ TEST(RestorePointCuts, MakingItAndRecordingTheResult) {
             CutFolders(recorded, lastExecute + 1, recorded.entries.size());
         folders.insert(folders.end(), atTheEnd.begin(), atTheEnd.end());
 
+        // Every cut leaves the old point whole or the new one (the first
+        // one: that or none).
         std::vector<std::string> dirs;
         for (std::size_t i = 0; i < folders.size(); ++i) {
+            EXPECT_EQ(WhyNotWhole(folders[i], replacing), "") << "cut " << i;
             dirs.push_back(work.File("cut" + std::to_string(i)));
             WriteFiles(dirs.back(), folders[i]);
         }
@@ -472,6 +1020,8 @@ TEST(RestorePointCuts, MakingItAndRecordingTheResult) {
                 {dirs.back(), {}, ShimEnvironment({"FILE_OPS_KILL_AT=" + std::to_string(op)})});
         }
         for (const ToolRun& run : RunInBatches(kills)) EXPECT_EQ(run.exitCode, 128 + 9) << run.err;
+        for (const ToolJob& kill : kills)
+            EXPECT_EQ(WhyNotWhole(FilesUnder(kill.dir), replacing), "") << kill.dir;
 
         std::vector<std::vector<ToolRun>> runs = RunEach(dirs, {{}, {"--restore"}});
         for (std::size_t i = 0; i < dirs.size(); ++i) {
@@ -538,17 +1088,43 @@ long long BlockBytes(const std::string& path) {
 
 long long SizeOf(const std::string& path) { return FactsOf(path.c_str()).size; }
 
-// What the estimate asks of the folder for a pair in `dir` before its run.
-long long FolderNeedOf(const std::string& dir, bool current) {
-    UpgradeWork work;
-    work.mainBytes = UsedBytesOf((dir + "/" + kMain).c_str());
-    work.arbitrageBytes = UsedBytesOf((dir + "/" + kArb).c_str());
-    work.mainSteps = StepsFrom(MainStepsInRunOrder(), current ? kMainTargetVersion : 30);
-    work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), 0);
-    for (const char* table : {"ArbitrageInstrumentInfo", "TradeContract", "QuoteContract"})
-        work.combinationRows +=
-            std::stoll(QuerySql(dir + "/" + kMain, std::string("select count(*) from ") + table));
-    return SpaceNeeded(work);
+// The most that a run with `args` on a copy of `source` adds to the
+// folder's file system at any moment, as measured: its file work played
+// back from the power log, each file in whole pages of memory.
+long long MeasuredGrowth(const std::string& source, const std::vector<std::string>& args) {
+    ScratchDir dir(MemoryParent());
+    std::string folder = dir.File("run");
+    WriteFiles(folder, FilesUnder(source));
+    std::string log = dir.File("power");
+    ToolRun run = RunTool(folder, args,
+                          ShimEnvironment({"VELMODB_POWER_LOG=" + log, "FILE_OPS_RECORD=" + log}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<PowerLogEntry> entries;
+    std::string error;
+    EXPECT_TRUE(ReadPowerLog(log, entries, error, fs::canonical(folder).string())) << error;
+    std::map<std::string, long long> sizes;
+    for (const auto& file : FilesUnder(source))
+        sizes[file.first] = static_cast<long long>(file.second.size());
+    auto total = [&sizes] {
+        long long bytes = 0;
+        for (const auto& file : sizes) bytes += (file.second + 4095) / 4096 * 4096;
+        return bytes;
+    };
+    const long long start = total();
+    long long peak = start;
+    for (const PowerLogEntry& entry : entries) {
+        long long end = entry.offset + static_cast<long long>(entry.bytes.size());
+        if (entry.kind == 'O') sizes.emplace(entry.file, 0);
+        if (entry.kind == 'W') sizes[entry.file] = std::max(sizes[entry.file], end);
+        if (entry.kind == 'T') sizes[entry.file] = entry.offset;
+        if (entry.kind == 'D') sizes.erase(entry.file);
+        if (entry.kind == 'N') {
+            sizes[entry.to] = sizes[entry.file];
+            sizes.erase(entry.file);
+        }
+        peak = std::max(peak, total());
+    }
+    return peak - start;
 }
 
 // Room for the tool's output files and its log beside the pair.
@@ -577,12 +1153,14 @@ SpaceRun RunOnSmallDisk(const std::string& source, long long bytes,
 }
 
 // A main database with many free pages (a dropped table), and a current one
-// with 5,760 combinations beside a missing arbitrage file: on a disk just
-// large enough for what the estimate asks the run goes through, and on one
-// too small for it nothing is written and the line names the file that
-// drives the need. The restore point's copies count as well: an upgrade
-// that fits without them is refused with the advice of --no-restore-point,
-// which then runs.
+// with 5,760 combinations beside a missing arbitrage file, each on a disk
+// sized from what an upgrade of it was measured to add: with twice that
+// room the run goes through; with a third of it nothing is written and the
+// line names the file that drives the need. The restore point's copies
+// count as well: with room for the upgrade and half its copies, the run is
+// refused with the advice of --no-restore-point, which then runs. (An
+// estimate by the files' sizes rather than their pages in use would refuse
+// that one too: the dropped table is most of the file.)
 TEST(FreeSpace, TheEstimateCountsPagesInUseTheCombinationsAndTheCopies) {
     ScratchDir fixtures(MemoryParent());
     std::string freePages = fixtures.File("free-pages");
@@ -608,12 +1186,11 @@ TEST(FreeSpace, TheEstimateCountsPagesInUseTheCombinationsAndTheCopies) {
     const long long freePagesFiles =
         BlockBytes(freePages + "/" + kMain) + BlockBytes(freePages + "/" + kArb);
     const long long copies = SizeOf(freePages + "/" + kMain) + SizeOf(freePages + "/" + kArb);
-    const long long freePagesNeed = FolderNeedOf(freePages, false);
-    // By the file's size the estimate asked about 1.3 times the dropped
-    // table more than this.
-    ASSERT_LT(freePagesNeed, SizeOf(freePages + "/" + kMain));
+    const long long freePagesGrowth = MeasuredGrowth(freePages, {"--no-restore-point"});
+    const long long freePagesWithCopies = MeasuredGrowth(freePages, {});
+    EXPECT_GE(freePagesWithCopies, freePagesGrowth + copies);
     const long long combinationFiles = BlockBytes(combinations + "/" + kMain);
-    const long long combinationNeed = FolderNeedOf(combinations, true);
+    const long long combinationGrowth = MeasuredGrowth(combinations, {});
 
     struct Case {
         const char* label;
@@ -623,34 +1200,34 @@ TEST(FreeSpace, TheEstimateCountsPagesInUseTheCombinationsAndTheCopies) {
         int exitCode;
         const char* said;
     } cases[] = {
-        {"free pages, room for the need",
+        {"free pages, room for the upgrade and its copies",
          freePages,
-         freePagesFiles + copies + freePagesNeed + kOthers,
+         freePagesFiles + 2 * freePagesWithCopies + kOthers,
          {},
          0,
          "made a restore point"},
-        {"combinations, room for the need",
+        {"combinations, room for the upgrade",
          combinations,
-         combinationFiles + combinationNeed + kOthers,
+         combinationFiles + 2 * combinationGrowth + kOthers,
          {},
          0,
          "NewArbitrage.dat: created"},
-        {"combinations, room for their file alone",
+        {"combinations, room for a third of it",
          combinations,
-         combinationFiles + combinationNeed / 3 + kOthers,
+         combinationFiles + combinationGrowth / 3 + kOthers,
          {},
          3,
          "NewArbitrage.dat: not enough free space: the upgrade needs about "},
         {"room for the upgrade, not its restore point",
          freePages,
-         freePagesFiles + freePagesNeed + copies / 2 + kOthers,
+         freePagesFiles + freePagesGrowth + copies / 2 + kOthers,
          {},
          3,
-         " MB more, 2 MB are free; free some space and run again, or run dbupgrade "
-         "--no-restore-point to upgrade without a restore point; nothing was changed"},
+         " MB are free; free some space and run again, or run dbupgrade --no-restore-point to "
+         "upgrade without a restore point; nothing was changed"},
         {"the same without a restore point",
          freePages,
-         freePagesFiles + freePagesNeed + copies / 2 + kOthers,
+         freePagesFiles + freePagesGrowth + copies / 2 + kOthers,
          {"--no-restore-point"},
          0,
          "no restore point made"},
