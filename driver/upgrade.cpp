@@ -141,6 +141,7 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     // is written to either: a run that changed one and could not change the
     // other would leave the main steps that reach into it done without them.
     FileLook mainLook = LookAtFile(mainObject, kMainDatabaseFile, true);
+    LookForData(mainObject, mainLook);
     FileLook arbitrageLook;
     arbitrageLook.fileName = kArbitrageDatabaseFile;
     if (!IsRefused(mainLook))
@@ -148,7 +149,7 @@ int RunLadders(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     for (const FileLook* look : {&mainLook, &arbitrageLook}) {
         if (!IsRefused(*look)) continue;
         notDone = Say(Msg::NotDoneCannotBeUsed, {look->fileName, StateWords(*look)});
-        ReportNotWritable(look->fileName, RefusalAdvice(*look), Say(Msg::NothingChanged));
+        PrintErrorLine("dbupgrade: " + RefusalLine(*look, Say(Msg::NothingChanged)));
         closeBoth();
         return kExitRefused;
     }

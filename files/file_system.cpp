@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -34,13 +35,33 @@ FileFacts FactsOf(const char* path) {
 
 bool MayWrite(const char* path) { return _access(path, 2) == 0; }
 
+// Whether a new file can be made in the folder of `path`, as the engine
+// makes the journal there: neither the file's attributes nor the folder's
+// read-only attribute (which Windows ignores for folders) tell it, the
+// folder's permissions do. Asked by making a file that is gone again when
+// its handle closes (also when the process dies).
+bool FolderTakesNewFile(const char* path) {
+    std::string probe(path);
+    std::string::size_type slash = probe.find_last_of("/\\");
+    probe = (slash == std::string::npos ? std::string() : probe.substr(0, slash + 1)) +
+            "dbupgrade-write-check.tmp";
+    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return true;
+    }
+    DWORD error = GetLastError();
+    return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+}
+
 WriteAccess ProbeWriteAccess(const char* path) {
     HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
-        return WriteAccess::Granted;
+        return FolderTakesNewFile(path) ? WriteAccess::Granted : WriteAccess::ReadOnly;
     }
     switch (GetLastError()) {
         // A program that opened the file without sharing write access (the

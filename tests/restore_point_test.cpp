@@ -548,6 +548,12 @@ long long FolderNeedOf(const std::string& dir, bool current) {
     for (const char* table : {"ArbitrageInstrumentInfo", "TradeContract", "QuoteContract"})
         work.combinationRows +=
             std::stoll(QuerySql(dir + "/" + kMain, std::string("select count(*) from ") + table));
+    Database* main = OpenDatabase(dir + "/" + kMain);
+    Database* arbitrage =
+        FactsOf((dir + "/" + kArb).c_str()).exists ? OpenDatabase(dir + "/" + kArb) : nullptr;
+    MeasureCopies(work, main, current ? kMainTargetVersion : 30, arbitrage, 0);
+    main->Close();
+    if (arbitrage) arbitrage->Close();
     return SpaceNeeded(work);
 }
 
