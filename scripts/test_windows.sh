@@ -300,6 +300,22 @@ elif "$ref/make_sample_dbs" --small "$scratch/linux-sample" >/dev/null 2>&1 &&
   pass "the kit's make_sample_dbs.exe writes the pair the Linux builder writes"
 fi
 
+# It never replaces a pair (the folder may be a terminal's) unless --force.
+kit_sample_win=$(winepath -w "$scratch/kit-sample")
+echo "a trader's file" >"$scratch/kit-sample/velmodb.dat"
+refused_rc=0
+(cd "$kit" && wine ./make_sample_dbs.exe --small "$kit_sample_win" >/dev/null 2>"$scratch/kit-refused.err") ||
+  refused_rc=$?
+if [ "$refused_rc" -ne 1 ] || [ "$(cat "$scratch/kit-sample/velmodb.dat")" != "a trader's file" ] ||
+  ! grep -q "give --force" "$scratch/kit-refused.err"; then
+  fail "the kit's make_sample_dbs.exe over a folder that holds velmodb.dat: exit $refused_rc, $(head -c 200 "$scratch/kit-refused.err")"
+elif (cd "$kit" && wine ./make_sample_dbs.exe --force --small "$kit_sample_win" >/dev/null 2>&1) &&
+  [ "$(sqlite3 "$scratch/kit-sample/velmodb.dat" 'select dbversion from verinfo;')" = 30 ]; then
+  pass "the kit's make_sample_dbs.exe refuses a folder that holds a database (exit 1), and --force replaces it"
+else
+  fail "the kit's make_sample_dbs.exe --force did not write the pair again"
+fi
+
 # A velmodb.dll that Windows' own search would reach (PATH); it must never be
 # the one a run goes through.
 decoy="$scratch/decoy"
