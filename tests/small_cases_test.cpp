@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "arbdb/ladder.h"
+#include "driver/arguments.h"
 #include "driver/space_check.h"
 #include "maindb/ladder.h"
 #include "support/database_content.h"
@@ -408,6 +409,70 @@ TEST(SmallCases, EachAsARunAndACheckWouldSeeIt) {
                                   ContentOf(outcomes[k].dir + "/" + kArb), c.label);
     }
     for (const std::string& why : skipped) std::printf("skipped: %s\n", why.c_str());
+}
+
+// The options that go with others stand on either side of them; beside
+// anything else they are the bad arguments they were.
+TEST(SmallCases, OptionsStandInAnyOrder) {
+    struct Words {
+        std::vector<const char*> words;
+        Command command;
+        bool withRestorePoint;
+        int startVersion;  // -1: none given
+        bool force;
+        const char* error;
+    } cases[] = {
+        {{"30", "--no-restore-point"}, Command::Upgrade, false, 30, false, ""},
+        {{"--no-restore-point", "30"}, Command::Upgrade, false, 30, false, ""},
+        {{"/no-restore-point", "-5"}, Command::Upgrade, false, -5, false, ""},
+        {{"--no-restore-point"}, Command::Upgrade, false, -1, false, ""},
+        {{"a", "--no-restore-point", "b"}, Command::Upgrade, false, -1, false, ""},
+        {{"--restore", "--force"}, Command::Restore, true, -1, true, ""},
+        {{"--force", "--restore"}, Command::Restore, true, -1, true, ""},
+        {{"/force", "/restore"}, Command::Restore, true, -1, true, ""},
+        {{"--restore", "--no-restore-point"},
+         Command::BadArgument,
+         true,
+         -1,
+         false,
+         "unexpected argument --no-restore-point after --restore"},
+        {{"--no-restore-point", "--check"},
+         Command::BadArgument,
+         true,
+         -1,
+         false,
+         "unexpected argument --check after --no-restore-point"},
+        {{"30", "--force"}, Command::BadArgument, true, -1, false, "unknown option --force"},
+        {{"--force", "--check"},
+         Command::BadArgument,
+         true,
+         -1,
+         false,
+         "unexpected argument --force before --check"},
+        {{"abc", "--no-restore-point"},
+         Command::BadArgument,
+         true,
+         -1,
+         false,
+         "bad starting version \"abc\""},
+    };
+    for (const Words& c : cases) {
+        std::vector<const char*> argv = {"dbupgrade"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        Arguments parsed = ParseArguments(static_cast<int>(argv.size()), argv.data());
+        std::string label;
+        for (const char* word : c.words) label += std::string(word) + " ";
+        SCOPED_TRACE(label);
+        EXPECT_EQ(parsed.command, c.command);
+        EXPECT_TRUE(Contains(parsed.error, c.error)) << parsed.error;
+        if (c.command == Command::BadArgument) continue;
+        EXPECT_EQ(parsed.withRestorePoint, c.withRestorePoint);
+        EXPECT_EQ(parsed.hasStartVersion, c.startVersion != -1);
+        if (parsed.hasStartVersion) {
+            EXPECT_EQ(parsed.startVersion, c.startVersion);
+        }
+        EXPECT_EQ(parsed.force, c.force);
+    }
 }
 
 // The copies the estimate counts are read from the step tables: every step
