@@ -131,24 +131,43 @@ bool ParseStartVersion(const std::string& text, int& version) {
     return true;
 }
 
-Arguments ParseArguments(int argc, const char* const* argv) {
-    std::vector<std::string> words(argv + 1, argv + (argc > 1 ? argc : 1));
-    if (!words.empty() && IsWord(words[0], "--no-restore-point", "/no-restore-point")) {
-        std::vector<const char*> rest = {argv[0]};
-        for (int i = 2; i < argc; ++i) rest.push_back(argv[i]);
-        Arguments arguments = ParseArguments(static_cast<int>(rest.size()), rest.data());
+namespace {
+
+bool IsNoRestorePoint(const std::string& word) {
+    return IsWord(word, "--no-restore-point", "/no-restore-point");
+}
+
+bool IsForce(const std::string& word) { return IsWord(word, "--force", "/force"); }
+
+Arguments ParseWords(std::vector<std::string> words) {
+    // --no-restore-point belongs to an upgrade, before or after its version:
+    // it is taken out wherever it stands, and the other words must make an
+    // upgrade.
+    auto noRestorePoint = std::find_if(words.begin(), words.end(), IsNoRestorePoint);
+    if (noRestorePoint != words.end()) {
+        const std::string option = *noRestorePoint;
+        const std::size_t at = static_cast<std::size_t>(noRestorePoint - words.begin());
+        words.erase(noRestorePoint);
+        Arguments arguments = ParseWords(words);
         if (arguments.command == Command::BadArgument) return arguments;
-        if (arguments.command != Command::Upgrade)
-            return Bad(Say(Msg::UnexpectedAfter, {words[1], words[0]}));
+        if (arguments.command != Command::Upgrade) {
+            // The other words begin with the option they ask for.
+            const std::string& other = words.front();
+            return Bad(at == 0 ? Say(Msg::UnexpectedAfter, {other, option})
+                               : Say(Msg::UnexpectedAfter, {option, other}));
+        }
         arguments.withRestorePoint = false;
         return arguments;
     }
-    if (words.size() == 2 && IsWord(words[0], "--restore", "/restore") &&
-        IsWord(words[1], "--force", "/force")) {
-        Arguments arguments;
-        arguments.command = Command::Restore;
-        arguments.force = true;
-        return arguments;
+    // --force belongs to --restore, on either side of it.
+    if (words.size() == 2 && (IsForce(words[0]) || IsForce(words[1]))) {
+        const std::string& other = IsForce(words[0]) ? words[1] : words[0];
+        if (IsWord(other, "--restore", "/restore")) {
+            Arguments arguments;
+            arguments.command = Command::Restore;
+            arguments.force = true;
+            return arguments;
+        }
     }
     for (std::size_t i = 0; i < words.size(); ++i) {
         const OptionWord* option = FindOption(words[i]);
@@ -171,4 +190,10 @@ Arguments ParseArguments(int argc, const char* const* argv) {
                        {words[0], std::to_string(INT_MIN), std::to_string(INT_MAX)}));
     arguments.hasStartVersion = true;
     return arguments;
+}
+
+}  // namespace
+
+Arguments ParseArguments(int argc, const char* const* argv) {
+    return ParseWords(std::vector<std::string>(argv + 1, argv + (argc > 1 ? argc : 1)));
 }

@@ -30,8 +30,9 @@ bool ParseStartVersion(const std::string& text, int& version);
 // never turn into an upgrade by one extra word. A word that looks like an
 // option but is none is a bad argument wherever it stands. Two or more
 // plain words are all ignored, as the terminal's tool always did.
-// --restore takes --force after it; --no-restore-point goes before the words
-// of an upgrade, which then count as they do without it.
+// --force goes with --restore, and --no-restore-point with the words of an
+// upgrade (which then count as they do without it), each before or after
+// them.
 Arguments ParseArguments(int argc, const char* const* argv);
 
 #endif

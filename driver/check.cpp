@@ -9,6 +9,7 @@
 #include "driver/run_plan.h"
 #include "driver/space_check.h"
 #include "driver/summary.h"
+#include "files/durable_file.h"
 #include "files/file_system.h"
 #include "ladder/write_check.h"
 #include "maindb/ladder.h"
@@ -19,6 +20,8 @@
 namespace {
 
 // What a look at one file found, with its stored version when it opened.
+// The object stays open for the estimate, which reads the tables the steps
+// copy; the caller closes it (CloseLook).
 template <typename ReadVersion>
 FileLook Look(CreateVelmoDBFn factory, const char* fileName, int defaultVersion,
               ReadVersion readVersion) {
@@ -31,8 +34,13 @@ FileLook Look(CreateVelmoDBFn factory, const char* fileName, int defaultVersion,
         ladder.handle = database;
         readVersion(ladder, look);
     }
-    if (database) database->Close();
+    if (database && !look.opened) database->Close();
     return look;
+}
+
+void CloseLook(FileLook& look) {
+    if (look.database) look.database->Close();
+    look.database = nullptr;
 }
 
 std::string StepsText(const PendingSteps& steps) {
@@ -66,18 +74,25 @@ std::string ArbitragePlan(const PendingSteps& steps, bool mainWillBeCurrent) {
 }
 
 // One line: the file, its version, what a run would do, and the state that
-// decides it. A file that is refused says so with the run's own words.
+// decides it. A file that is refused says so with the run's own words, and
+// so does a folder in which a run is refused whatever its files
+// (`folderRefusal`).
 std::string FileLine(const FileLook& look, int targetVersion, const std::string& plan,
-                     const PendingSteps& steps, const std::string& shortage) {
+                     const PendingSteps& steps, const std::string& shortage,
+                     const std::string& folderRefusal) {
+    if (look.state == FileState::Empty) return RefusalAdvice(look);
     std::string line = Say(Msg::WhereAndCause, {look.fileName, ""});
     const std::string clause = Say(Msg::ClauseSeparator);
-    if (look.state == FileState::Missing) return line + Say(Msg::CheckMissing);
+    if (look.state == FileState::Missing)
+        return line + Say(Msg::CheckMissing) +
+               (folderRefusal.empty() ? std::string() : clause + folderRefusal);
     if (look.state == FileState::NotAFile)
         return line + Say(Msg::CheckWouldNotOpen, {StateWords(look)});
     if (!look.opened) return line + RefusalAdvice(look);
     line += VersionText(look) + clause;
     line += look.version > targetVersion ? Say(Msg::CheckNewer) : plan;
     if (IsRefused(look)) return line + clause + RefusalAdvice(look);
+    if (!folderRefusal.empty()) return line + clause + folderRefusal;
     if (steps.count && !shortage.empty())
         return line + clause + Say(Msg::NotEnoughSpace, {shortage});
     return line + clause + Say(Msg::StateReady);
@@ -94,6 +109,7 @@ int RunCheck(CreateVelmoDBFn factory) {
                              look.version = record.version;
                              combinationRows = CombinationRowsOf(database.handle);
                          });
+    LookForData(main.database, main);
     FileLook arbitrage =
         Look(factory, kArbitrageDatabaseFile, 0, [](LadderDatabase& database, FileLook& look) {
             ArbitrageVersionRecord record = ReadArbitrageVersionRecord(database);
@@ -104,6 +120,11 @@ int RunCheck(CreateVelmoDBFn factory) {
     // A look does not know whether the run will be given --no-restore-point:
     // it counts the restore point.
     RunOutlook outlook = PlanRun(main, main.version, arbitrage, combinationRows, true);
+    CloseLook(main);
+    CloseLook(arbitrage);
+    // A plain run refuses an unfinished restore before it looks at a file.
+    const bool restoring = PathExists(kRestoreMarker);
+    const std::string folderRefusal = restoring ? Say(Msg::CheckRestoreInterrupted) : "";
     const UpgradeWork& work = outlook.work;
     const SpaceShortage& space = outlook.shortage;
     std::string shortage = space.text;
@@ -115,11 +136,11 @@ int RunCheck(CreateVelmoDBFn factory) {
     // The copy of the combinations waits for a main database that a run
     // leaves current: one that is there and opens.
     bool mainWillBeCurrent = main.opened;
-    std::string mainLine =
-        FileLine(main, kMainTargetVersion, StepsText(work.mainSteps), work.mainSteps, shortage);
+    std::string mainLine = FileLine(main, kMainTargetVersion, StepsText(work.mainSteps),
+                                    work.mainSteps, shortage, folderRefusal);
     std::string arbitrageLine = FileLine(arbitrage, kArbitrageTargetVersion,
                                          ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
-                                         work.arbitrageSteps, shortage);
+                                         work.arbitrageSteps, shortage, folderRefusal);
     // What a run would do with the restore point, asked as the run asks it.
     RestorePointDecision restorePoint = DecideRestorePoint(outlook.plan);
     PrintToolText(mainLine + "\n" + arbitrageLine + "\n" + RestorePointLine(restorePoint) + "\n");
@@ -129,7 +150,7 @@ int RunCheck(CreateVelmoDBFn factory) {
                                                    : LoadedLibraryPath();
     PrintToolText(Say(Msg::CheckLibrary, {library}) + "\n");
 
-    bool refused = IsRefused(main) || IsRefused(arbitrage) || !shortage.empty() ||
+    bool refused = restoring || IsRefused(main) || IsRefused(arbitrage) || !shortage.empty() ||
                    restorePoint.choice == RestorePointChoice::Refuse;
     if (refused) return kExitRefused;
     if (main.state == FileState::NotAFile || arbitrage.state == FileState::NotAFile)

@@ -36,6 +36,9 @@ void InterruptHandled() {
     if (runEnded) SetEvent(runEnded);
 }
 
+// A write to a closed pipe fails there without a signal.
+void IgnoreClosedOutput() {}
+
 #else
 
 namespace {
@@ -56,5 +59,12 @@ void CatchInterrupts() {
 }
 
 void InterruptHandled() {}
+
+void IgnoreClosedOutput() {
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
 
 #endif

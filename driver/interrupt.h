@@ -6,6 +6,12 @@
 // Installs the handlers for the rest of the run.
 void CatchInterrupts();
 
+// Standard output or error closed early (a pipe into a program that has
+// exited) must not end the process: a write to it fails instead, and the run
+// goes on to its verdict, its log and its exit code. Set before anything is
+// printed.
+void IgnoreClosedOutput();
+
 // Called once the run has stopped and its log is closed: a closed window
 // waits for this before the process may end.
 void InterruptHandled();

@@ -1,5 +1,6 @@
 // dbupgrade: upgrades velmodb.dat and NewArbitrage.dat in the current
 // directory to the current terminal release.
+#include "driver/interrupt.h"
 #include "driver/upgrade.h"
 
 #if defined(_WIN32)
@@ -21,4 +22,7 @@ void Pause(int milliseconds) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return UpgradeMain(argc, argv, &Pause); }
+int main(int argc, char** argv) {
+    IgnoreClosedOutput();
+    return UpgradeMain(argc, argv, &Pause);
+}

@@ -27,10 +27,15 @@ UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLo
     // The steps of a file that opened, also one that is refused now: they are
     // what a run would do once it is free. A missing arbitrage file is
     // created and upgraded from 0.
+    const int arbitrageStartVersion = arbitrage.hasVersion ? arbitrage.version : 0;
     if (main.opened) work.mainSteps = StepsFrom(MainStepsInRunOrder(), mainStartVersion);
     if (arbitrage.opened || arbitrage.state == FileState::Missing)
-        work.arbitrageSteps =
-            StepsFrom(ArbitrageStepsInRunOrder(), arbitrage.hasVersion ? arbitrage.version : 0);
+        work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), arbitrageStartVersion);
+    // The tables the steps copy are read only in a file that a run may work
+    // on now: one held by another program would keep each read waiting.
+    MeasureCopies(work, main.state == FileState::Usable ? main.database : nullptr, mainStartVersion,
+                  arbitrage.state == FileState::Usable ? arbitrage.database : nullptr,
+                  arbitrageStartVersion);
     return work;
 }
 

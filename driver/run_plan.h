@@ -23,7 +23,8 @@ UpgradePlan PlanUpgrade(const UpgradeWork& work, const PlannedFile& main,
 
 // The steps a run has before it, from the main ladder's starting version and
 // the arbitrage file's stored version, and the sizes the space estimate
-// needs. A file that will not be worked on has no steps.
+// needs, the tables the steps copy read through each look's object. A file
+// that will not be worked on has no steps.
 UpgradeWork PendingWork(const FileLook& main, int mainStartVersion, const FileLook& arbitrage);
 
 // What a run has before it: its steps, the files it changes, and the space

@@ -3,6 +3,7 @@
 #define DRIVER_SPACE_CHECK_H
 
 #include <string>
+#include <vector>
 
 #include "db/velmodb.h"
 #include "files/file_system.h"
@@ -21,7 +22,38 @@ struct UpgradeWork {
     long long combinationRows = 0;
     // What the restore point's copies add to the folder (RestorePointBytes).
     long long restorePointBytes = 0;
+    // The bytes of the tables that the pending steps copy, in each file, once
+    // for every step that copies one (MeasureCopies).
+    long long mainCopiedBytes = 0;
+    long long arbitrageCopiedBytes = 0;
 };
+
+// A table that a step copies whole, by the name it has before the run.
+struct TableCopy {
+    Target target;
+    std::string table;
+};
+
+// The tables that the steps from `startVersion` on copy, read from their
+// statements, once for each step that copies one: a table made from
+// another (CREATE TABLE x AS SELECT ... FROM t), rows inserted from a select
+// (INSERT INTO x SELECT ... FROM t), and a table renamed away and made again
+// under its name in one step, whose rows the step then carries over (by a
+// statement or a conversion). Every copy keeps its source, so each adds its
+// size to the file.
+std::vector<TableCopy> TablesCopied(const std::vector<const Step*>& steps, int startVersion);
+
+// About how many bytes a table's rows take in its file: the bytes of its
+// values as the engine reads them back, and a few bytes a row and a column
+// for the record around them. 0 for a table that is not there or cannot be
+// read.
+long long TableBytesOf(Database* database, const std::string& table);
+
+// Fills in what the copies of both ladders' pending steps add, read through
+// the object of each file (null: nothing read from that file): a copy takes
+// at most the file's pages in use.
+void MeasureCopies(UpgradeWork& work, Database* main, int mainStartVersion, Database* arbitrage,
+                   int arbitrageStartVersion);
 
 // The rows of the main database's combination tables (0 for a table it
 // cannot count).

@@ -153,12 +153,13 @@ bool LookAtBothFiles(CreateVelmoDBFn factory, HeldObjects& held, LadderRun& run,
     run.main.handle = held.main;
     run.arbitrage.handle = held.arbitrageForMain;
     looks.main = LookAtFile(held.main, kMainDatabaseFile, true);
+    LookForData(held.main, looks.main);
     looks.arbitrage.fileName = kArbitrageDatabaseFile;
     if (!IsRefused(looks.main))
         looks.arbitrage = LookAtFile(held.arbitrageForMain, kArbitrageDatabaseFile, true);
     for (const FileLook* look : {&looks.main, &looks.arbitrage}) {
         if (!IsRefused(*look)) continue;
-        ReportNotWritable(look->fileName, RefusalAdvice(*look), Say(Msg::NothingChanged));
+        PrintErrorLine("dbupgrade: " + RefusalLine(*look, Say(Msg::NothingChanged)));
         return Refused(record, Say(Msg::NotDoneCannotBeUsed, {look->fileName, StateWords(*look)}));
     }
     record.main.opening = OpeningOf(looks.main);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "files/held_file.h"
 
@@ -82,7 +83,8 @@ bool MayWrite(const char* path) { return _access(path, 2) == 0; }
 
 WriteAccess ProbeWriteAccess(const char* path) {
     HeldFile file(path, HeldFile::Access::ReadWrite);
-    if (file.IsOpen()) return WriteAccess::Granted;
+    if (file.IsOpen())
+        return FolderTakesNewFile(path) ? WriteAccess::Granted : WriteAccess::ReadOnly;
     switch (file.OpenError()) {
         // A program that opened the file without sharing write access (the
         // terminal holds its files so) or holds a byte-range lock on it.

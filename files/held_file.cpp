@@ -102,6 +102,23 @@ bool NewFile::Close() {
     return CloseHandle(file_) != 0;
 }
 
+// Asked by making a file that is gone again when its handle closes (also
+// when the process dies).
+bool FolderTakesNewFile(const char* path) {
+    std::string probe(path);
+    std::string::size_type slash = probe.find_last_of("/\\");
+    probe = (slash == std::string::npos ? std::string() : probe.substr(0, slash + 1)) +
+            "dbupgrade-write-check.tmp";
+    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return true;
+    }
+    DWORD error = GetLastError();
+    return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+}
+
 // The file system keeps its folders in its own journal, written through
 // with each rename (MOVEFILE_WRITE_THROUGH); a folder has no sync of its
 // own here.

@@ -71,6 +71,14 @@ private:
 // folder.
 bool SyncFolderNames(const std::string& path);
 
+#if defined(_WIN32)
+// Whether a new file can be made in the folder of `path`, as the engine
+// makes the journal there: neither the file's attributes nor the folder's
+// read-only attribute (which Windows ignores for folders) tell it, the
+// folder's permissions do.
+bool FolderTakesNewFile(const char* path);
+#endif
+
 // The system's words for the last failure of a call above.
 std::string LastSystemError();
 

@@ -1,6 +1,7 @@
 #include "ladder/file_look.h"
 
 #include "ladder/result_codes.h"
+#include "ladder/runner.h"
 #include "ladder/write_check.h"
 #include "text/tool_text.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 const int kOpenExisting = 2;
 const int kOpenOrCreate = 6;
+const char* const kTableCountQuery = "select count(*) from sqlite_master where type='table';";
 
 FileState StateOfAccess(WriteAccess access) {
     switch (access) {
@@ -66,12 +68,20 @@ std::string RefusalAdvice(const FileLook& look) {
         case FileState::NoPermission: return Say(Msg::NoPermission);
         case FileState::Damaged: return Say(Msg::Damaged);
         case FileState::NotADatabase: return Say(Msg::NotADatabase);
+        case FileState::Empty: return Say(Msg::EmptyDatabase, {look.fileName});
         case FileState::Failed: return Say(Msg::OpenOrCheckFailed, {CauseAndCode(look.code)});
         case FileState::Missing:
         case FileState::NotAFile:
         case FileState::Usable: break;
     }
     return std::string();
+}
+
+std::string RefusalLine(const FileLook& look, const std::string& outcome) {
+    // The empty file's advice names the file itself.
+    if (look.state == FileState::Empty)
+        return RefusalAdvice(look) + Say(Msg::ClauseSeparator) + outcome;
+    return Say(Msg::FileRefused, {look.fileName, RefusalAdvice(look), outcome});
 }
 
 std::string StateWords(const FileLook& look) {
@@ -85,6 +95,7 @@ std::string StateWords(const FileLook& look) {
         case FileState::NoPermission: return Say(Msg::StateNoPermission);
         case FileState::Damaged: return Say(Msg::StateDamaged);
         case FileState::NotADatabase: return Say(Msg::StateNotADatabase);
+        case FileState::Empty: return Say(Msg::StateEmpty);
         case FileState::Failed: return CauseAndCode(look.code);
     }
     return std::string();
@@ -107,7 +118,10 @@ FileLook LookAtFile(Database* database, const char* fileName, bool forRun) {
             look.code = database->Open(fileName, 1, kOpenExisting);
             if (look.code != 0) look.code = database->Open(fileName, 1, kOpenOrCreate);
             look.opened = look.code == 0;
-            if (look.opened) look.state = FileState::Usable;
+            if (look.opened) {
+                look.state = FileState::Usable;
+                look.database = database;
+            }
         }
         return look;
     }
@@ -117,6 +131,7 @@ FileLook LookAtFile(Database* database, const char* fileName, bool forRun) {
     if ((forRun && look.state != FileState::Usable) || !database) return look;
     int opened = database->Open(fileName, 1, kOpenExisting);
     look.opened = opened == 0;
+    if (look.opened) look.database = database;
     if (look.state != FileState::Usable) return look;
     look.code = opened;
     if (!look.opened) {
@@ -129,11 +144,24 @@ FileLook LookAtFile(Database* database, const char* fileName, bool forRun) {
     return look;
 }
 
+void LookForData(Database* database, FileLook& look) {
+    if (look.state != FileState::Usable || !look.opened || !look.facts.isRegular) return;
+    bool empty = look.facts.size == 0;
+    if (!empty) {
+        // A query that fails says nothing either way: the ladder meets
+        // whatever stands behind it.
+        Rows tables = QueryRows(database, kTableCountQuery);
+        empty = tables && !tables->IsEof() && tables->GetInt(0) == 0;
+    }
+    if (empty) look.state = FileState::Empty;
+}
+
 FileLook CreateAndCheck(Database* database, const char* fileName) {
     FileLook look;
     look.fileName = fileName;
     look.code = database->Open(fileName, 1, kOpenOrCreate);
     look.opened = look.code == 0;
+    if (look.opened) look.database = database;
     look.facts = FactsOf(fileName);
     if (!look.opened) {
         // It could not be made: most likely the folder cannot be written.

@@ -11,9 +11,10 @@
 #   - the two zips (target package), each one folder named after the project
 #     version with a README.txt in CR LF: the release holds dbupgrade.exe and
 #     README.txt only; the test kit adds the stand-in velmodb.dll and
-#     make_sample_dbs.exe (which writes the pair the Linux builder writes),
-#     and its README.txt opens with the warning never to copy that library
-#     into a terminal's folder;
+#     make_sample_dbs.exe (which writes the pair the Linux builder writes,
+#     and refuses a folder that holds a database unless --force), and its
+#     README.txt opens with the warning never to copy that library into a
+#     terminal's folder;
 #   - a "terminal folder" (a sample pair, the kit's velmodb.dll playing the
 #     maker's) upgraded by the release's tool copied into it, and by the same
 #     tool started by full path from its own folder: exit 0, output and
@@ -23,7 +24,9 @@
 #   - no velmodb.dll in the current folder or beside the tool, a decoy one on
 #     PATH: exit code 1, naming both places looked in;
 #   - the restore point and --restore, and --restore refused (exit 3,
-#     nothing changed) while the terminal holds a file.
+#     nothing changed) while the terminal holds a file;
+#   - a folder that takes no new file (its files writable): the run and
+#     --check both refuse, read-only; --check elsewhere leaves no file.
 # Exits nonzero on any difference, with a short diff.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -300,6 +303,22 @@ elif "$ref/make_sample_dbs" --small "$scratch/linux-sample" >/dev/null 2>&1 &&
   pass "the kit's make_sample_dbs.exe writes the pair the Linux builder writes"
 fi
 
+# It never replaces a pair (the folder may be a terminal's) unless --force.
+kit_sample_win=$(winepath -w "$scratch/kit-sample")
+echo "a trader's file" >"$scratch/kit-sample/velmodb.dat"
+refused_rc=0
+(cd "$kit" && wine ./make_sample_dbs.exe --small "$kit_sample_win" >/dev/null 2>"$scratch/kit-refused.err") ||
+  refused_rc=$?
+if [ "$refused_rc" -ne 1 ] || [ "$(cat "$scratch/kit-sample/velmodb.dat")" != "a trader's file" ] ||
+  ! grep -q "give --force" "$scratch/kit-refused.err"; then
+  fail "the kit's make_sample_dbs.exe over a folder that holds velmodb.dat: exit $refused_rc, $(head -c 200 "$scratch/kit-refused.err")"
+elif (cd "$kit" && wine ./make_sample_dbs.exe --force --small "$kit_sample_win" >/dev/null 2>&1) &&
+  [ "$(sqlite3 "$scratch/kit-sample/velmodb.dat" 'select dbversion from verinfo;')" = 30 ]; then
+  pass "the kit's make_sample_dbs.exe refuses a folder that holds a database (exit 1), and --force replaces it"
+else
+  fail "the kit's make_sample_dbs.exe --force did not write the pair again"
+fi
+
 # A velmodb.dll that Windows' own search would reach (PATH); it must never be
 # the one a run goes through.
 decoy="$scratch/decoy"
@@ -510,6 +529,50 @@ if [ "$final_rc" = 0 ] && same_as_originals; then
   pass "--restore once the files are free: the originals again"
 else
   fail "--restore once the files are free: exit $final_rc, or the files differ"
+fi
+
+echo "-- a folder that cannot be written"
+# The files may be written, their folder takes no new file (no journal): the
+# run refuses, and --check must say so as well. Folder modes stop no root, so
+# as root the tool runs as user 65534, with a wine prefix of that user's.
+ro_dir="$scratch/read-only-folder"
+mkdir -p "$ro_dir/terminal"
+cp "$win/dbupgrade.exe" "$win/velmodb.dll" "$ro_dir/"
+"$ref/make_sample_dbs" --small "$ro_dir/terminal" >/dev/null
+chmod 755 "$scratch" "$ro_dir"
+chmod 666 "$ro_dir/terminal/velmodb.dat" "$ro_dir/terminal/NewArbitrage.dat"
+as_user=()
+ro_prefix="$WINEPREFIX"
+if [ "$(id -u)" = 0 ]; then
+  ro_prefix="$scratch/wineprefix-65534"
+  mkdir -p "$ro_prefix" "$scratch/home-65534"
+  chown 65534:65534 "$ro_prefix" "$scratch/home-65534"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$scratch/home-65534")
+fi
+ro_before=$(cat "$ro_dir/terminal/velmodb.dat" "$ro_dir/terminal/NewArbitrage.dat" | md5sum)
+chmod 555 "$ro_dir/terminal"
+ro_run_rc=0
+ro_check_rc=0
+(cd "$ro_dir/terminal" && "${as_user[@]}" env WINEPREFIX="$ro_prefix" wine ../dbupgrade.exe \
+  >/dev/null 2>"$scratch/ro-run.err") || ro_run_rc=$?
+(cd "$ro_dir/terminal" && "${as_user[@]}" env WINEPREFIX="$ro_prefix" wine ../dbupgrade.exe --check \
+  >"$scratch/ro-check.out" 2>/dev/null) || ro_check_rc=$?
+chmod 755 "$ro_dir/terminal"
+ro_after=$(cat "$ro_dir/terminal/velmodb.dat" "$ro_dir/terminal/NewArbitrage.dat" | md5sum)
+if [ "$ro_run_rc" = 3 ] && [ "$ro_check_rc" = 3 ] && [ "$ro_before" = "$ro_after" ] &&
+  grep -q "velmodb.dat: the file is read-only" "$scratch/ro-run.err" &&
+  grep -q "^velmodb.dat: version 30; 155 steps would run: 31 to 186; the file is read-only" \
+    "$scratch/ro-check.out"; then
+  pass "a read-only folder: the run and --check both refuse (exit 3, read-only), nothing changed"
+else
+  fail "a read-only folder: run exit $ro_run_rc, --check exit $ro_check_rc: $(tr -d '\r' <"$scratch/ro-check.out" | head -2)"
+fi
+# Where the folder takes new files, the look leaves none behind.
+(cd "$ro_dir/terminal" && wine ../dbupgrade.exe --check >/dev/null 2>&1) || true
+if [ "$(ls -A "$ro_dir/terminal" | tr '\n' ' ')" = "NewArbitrage.dat velmodb.dat " ]; then
+  pass "--check in a folder that can be written leaves no file behind"
+else
+  fail "--check left files behind: $(ls -A "$ro_dir/terminal" | tr '\n' ' ')"
 fi
 
 echo "windows: $passes passed, $failures failed"

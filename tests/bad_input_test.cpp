@@ -99,18 +99,16 @@ const FileCase kFileCases[] = {
     {"zero bytes and missing",
      [](const std::string& dir, const std::string&) { WriteBytes(dir + "/velmodb.dat", ""); },
      [](const std::string& dir, const ToolRun& run) {
-         // An empty file is an empty database without a version record:
-         // the first step cannot be stamped, so it is undone and the main
-         // ladder stops there; the arbitrage ladder waits for it.
-         EXPECT_EQ(run.out.rfind(kNotice, 0), 0u);
-         EXPECT_TRUE(Contains(run.out, "Save db version fail.Execute Finished!"));
+         // A file of no bytes holds none of the terminal's data: refused
+         // before anything is made, the arbitrage file included.
          EXPECT_TRUE(Contains(run.err,
-                              "velmodb.dat: stopped at step 31: the version record of "
-                              "the file cannot be saved"))
+                              "velmodb.dat is empty: it holds none of the terminal's "
+                              "data; restore a copy"))
              << run.err;
          EXPECT_EQ(std::filesystem::file_size(dir + "/velmodb.dat"), 0u);
+         EXPECT_FALSE(std::filesystem::exists(dir + "/NewArbitrage.dat"));
      },
-     4},
+     3},
     {"sample cut in half",
      [](const std::string& dir, const std::string& sample) {
          Truncate(Copy(sample + "/velmodb.dat", dir + "/velmodb.dat"), 0.5);

@@ -301,6 +301,11 @@ TEST(FreeSpace, TooLittleIsRefusedBeforeWritingAndTheEstimateSuffices) {
     work.arbitrageBytes = UsedBytesOf((SampleDir() + "/" + kArb).c_str());
     work.mainSteps = StepsFrom(MainStepsInRunOrder(), 30);
     work.arbitrageSteps = StepsFrom(ArbitrageStepsInRunOrder(), 0);
+    Database* main = OpenDatabase(SampleDir() + "/" + kMain);
+    Database* arbitrage = OpenDatabase(SampleDir() + "/" + kArb);
+    MeasureCopies(work, main, 30, arbitrage, 0);
+    main->Close();
+    arbitrage->Close();
     // The restore point copies both files whole.
     const long long need = SpaceNeeded(work) + FactsOf((SampleDir() + "/" + kMain).c_str()).size +
                            FactsOf((SampleDir() + "/" + kArb).c_str()).size;

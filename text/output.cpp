@@ -66,9 +66,31 @@ bool WriteToConsole(std::FILE* stream, const std::string& text) {
 #endif
 }
 
+// A stream whose write failed (a pipe into a program that has exited, a full
+// disk): what would go there is dropped from then on, and the run goes on;
+// the log still gets every line.
+bool outClosed = false;
+bool errorClosed = false;
+
+bool& ClosedFlag(std::FILE* stream) { return stream == stderr ? errorClosed : outClosed; }
+
+void WriteBytes(std::FILE* stream, const std::string& text) {
+    bool& closed = ClosedFlag(stream);
+    if (closed) return;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        closed = true;
+        std::clearerr(stream);
+    }
+}
+
+// What standard output holds comes first, before a line of standard error.
+void FlushOut() {
+    if (!outClosed) std::fflush(stdout);
+}
+
 void WriteTo(std::FILE* stream, const std::string& text) {
-    if (!WriteToConsole(stream, text)) std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    if (ClosedFlag(stream) || !WriteToConsole(stream, text)) WriteBytes(stream, text);
 }
 
 void WriteError(const std::string& text) { WriteTo(stderr, text); }
@@ -95,14 +117,13 @@ void NoteSharedScreen() { sharedScreen = BothStreamsOnOneScreen(); }
 
 void PrintOut(const std::string& text) {
     if (sharedScreen) WipeProgress();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    WriteBytes(stdout, text);
     if (!text.empty()) stdoutAtLineStart = text.back() == '\n';
     if (tap) tap(false, text);
 }
 
 void PrintErrorLine(const std::string& line) {
-    std::fflush(stdout);
+    FlushOut();
     WipeProgress();
     StartOwnLine();
     WriteError(line + "\n");
@@ -110,7 +131,7 @@ void PrintErrorLine(const std::string& line) {
 }
 
 void ShowProgressLine(const std::string& text) {
-    std::fflush(stdout);
+    FlushOut();
     StartOwnLine();
     WriteError("\r" + text);
     progressShown = true;

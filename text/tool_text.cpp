@@ -36,6 +36,8 @@ const ToolText kTexts[] = {
      "文件无法打开或无法检查：{1}：请排除该问题后重新运行"},
     {Msg::NoFactoryObject, "the database library's factory returned no object",
      "数据库库的工厂函数没有返回对象"},
+    {Msg::EmptyDatabase, "{1} is empty: it holds none of the terminal's data; restore a copy",
+     "{1} 是空的：其中没有终端的任何数据；请恢复一份备份"},
 
     {Msg::StateMissing, "missing", "缺失"},
     {Msg::StateFolder, "it is a folder", "它是一个文件夹"},
@@ -46,6 +48,7 @@ const ToolText kTexts[] = {
     {Msg::StateNoPermission, "no permission", "没有权限"},
     {Msg::StateDamaged, "damaged or unreadable", "已损坏或无法读取"},
     {Msg::StateNotADatabase, "not a database", "不是数据库"},
+    {Msg::StateEmpty, "empty", "是空的"},
 
     {Msg::OpenFolder, "it is a folder", "它是一个文件夹"},
     {Msg::OpenNotADatabase, "it is not a database", "它不是数据库"},
@@ -177,6 +180,8 @@ const ToolText kTexts[] = {
     {Msg::CheckStepsWait, "steps {1} to {2} wait until {3} is current",
      "第 {1} 到 {2} 步要等 {3} 升级到最新版本"},
     {Msg::CheckLibrary, "library: {1}", "数据库库：{1}"},
+    {Msg::CheckRestoreInterrupted, "a restore was interrupted in this folder: run dbupgrade --restore to finish it",
+     "此文件夹中有一次还原被中断：请运行 dbupgrade --restore 完成它"},
 
     {Msg::LibraryStandIn, "{1} (project stand-in library)", "{1}（本项目的替身库）"},
     {Msg::LibraryNotFound,

@@ -40,6 +40,7 @@ enum class Msg {
     NotADatabase,
     OpenOrCheckFailed,
     NoFactoryObject,
+    EmptyDatabase,
     // states in a few words
     StateMissing,
     StateFolder,
@@ -50,6 +51,7 @@ enum class Msg {
     StateNoPermission,
     StateDamaged,
     StateNotADatabase,
+    StateEmpty,
     // why a file did not open
     OpenFolder,
     OpenNotADatabase,
@@ -144,6 +146,7 @@ enum class Msg {
     CheckStepsWouldRun,
     CheckStepsWait,
     CheckLibrary,
+    CheckRestoreInterrupted,
     // the library
     LibraryStandIn,
     LibraryNotFound,

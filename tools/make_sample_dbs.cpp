@@ -3,7 +3,7 @@
 // version record. Both are what dbupgrade expects to find in a trader's folder,
 // so a run over them walks the whole of both ladders.
 //
-//   make_sample_dbs [--small | --bench N] DIR [SCALE]
+//   make_sample_dbs [--force] [--small | --bench N] DIR [SCALE]
 //
 // The hand-written rows (layout, settings, a few instruments, combinations,
 // stored and arbitrage orders) are always there and small enough to reason
@@ -11,6 +11,9 @@
 // SCALE 0 or --small writes the hand-written rows only, --bench N the sizes
 // that a busy trading desk reaches, times N. Combinations grow with the square
 // root of the factor: a desk trades many more instruments than spreads.
+//
+// A folder that holds either database already is refused (it may be a
+// trader's, upgraded or not): only --force replaces them.
 //
 // Every text goes into the files as GBK, the terminal's code page. The source
 // is UTF-8; the build compiles this file with a GBK execution character set, so
@@ -876,10 +879,23 @@ bool MakeOutputDir(const std::string& dir) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: make_sample_dbs [--small | --bench N] DIR [SCALE]\n"
+                 "usage: make_sample_dbs [--force] [--small | --bench N] DIR [SCALE]\n"
                  "  writes DIR/velmodb.dat (main, version 30) and DIR/NewArbitrage.dat\n"
-                 "  SCALE 0 or --small: hand-written rows only; default SCALE 1\n");
+                 "  SCALE 0 or --small: hand-written rows only; default SCALE 1\n"
+                 "  --force: replace the databases DIR holds already (else refused)\n");
     return 2;
+}
+
+// The first of the two databases that DIR holds already, of any kind (a
+// link, a folder of that name); empty when neither is there.
+std::string DatabaseThere(const std::string& dir) {
+    for (const char* name : {"velmodb.dat", "NewArbitrage.dat"}) {
+        std::error_code error;
+        std::filesystem::file_status status =
+            std::filesystem::symlink_status(dir + "/" + name, error);
+        if (std::filesystem::exists(status)) return name;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -887,11 +903,13 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string dir;
     Sizes sizes = ScaleSizes(1);
-    bool haveDir = false, haveScale = false, haveMode = false;
+    bool haveDir = false, haveScale = false, haveMode = false, force = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         int n = 0;
-        if (arg == "--small" && !haveMode && !haveScale) {
+        if (arg == "--force" && !force) {
+            force = true;
+        } else if (arg == "--small" && !haveMode && !haveScale) {
             sizes = Sizes();
             haveMode = true;
         } else if (arg == "--bench" && !haveMode && !haveScale && i + 1 < argc &&
@@ -910,6 +928,14 @@ int main(int argc, char** argv) {
         }
     }
     if (!haveDir) return Usage();
+    std::string there = DatabaseThere(dir);
+    if (!there.empty() && !force) {
+        std::fprintf(stderr,
+                     "make_sample_dbs: %s already holds %s: nothing was written (give --force to "
+                     "replace the databases there)\n",
+                     dir.c_str(), there.c_str());
+        return 1;
+    }
     if (!MakeOutputDir(dir)) return 1;
     if (!WriteMain(dir + "/velmodb.dat", sizes) ||
         !WriteArbitrage(dir + "/NewArbitrage.dat", sizes))
