@@ -32,7 +32,7 @@ inline int ExitCodeOf(const RunRecord& run) {
         // A file refused once the other was changed, or left at the copy of
         // the combinations with velmodb.dat current, failed the upgrade.
         failed = failed || IsStopped(*file) || file->state == OutcomeState::Refused ||
-                 file->wait == WaitReason::CombinationsUnreadable;
+                 file->wait == WaitReason::CombinationsUnreadable || file->journalLeft;
         didNotOpen = didNotOpen || file->state == OutcomeState::DidNotOpen || !file->opening.opened;
         notCurrent = notCurrent || file->state != OutcomeState::Current;
     }

@@ -68,6 +68,9 @@ struct FileOutcome {
     WaitReason wait = WaitReason::None;
     std::string notRunReason;   // a ladder the run did not reach
     std::string reopenFailure;  // why the fresh object did not open it
+    // Its journal was still beside it after the run closed it: the disk
+    // failed as the engine closed the file, so the run is not done.
+    bool journalLeft = false;
 
     int stepsRun = 0;
     int refusedStatements = 0;

@@ -212,6 +212,8 @@ std::string NotDoneReason(const RunRecord& run) {
     if (run.refused) return run.refusedBecause;
     if (IsStopped(main)) return StopReason(main);
     if (IsStopped(arbitrage)) return StopReason(arbitrage);
+    for (const FileOutcome* file : {&main, &arbitrage})
+        if (file->journalLeft) return Say(Msg::NotDoneJournalLeft, {file->fileName});
     if (!main.opening.opened)
         return Say(Msg::NotDoneDidNotOpen, {main.fileName, OpenFailureReason(main.opening)});
     if (main.state != OutcomeState::Current)

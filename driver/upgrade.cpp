@@ -287,6 +287,15 @@ void ReportTheRun(const RunRecord& record) {
     PrintErrorLine(ArbitrageSummaryLine(record.arbitrage, kMainDatabaseFile));
 }
 
+// The last word on a file the run left current: the engine deletes the
+// journal as it closes the file, and a disk that fails right then leaves it
+// behind, which the close cannot tell.
+void NoteJournalsLeft(RunRecord& record) {
+    for (FileOutcome* file : {&record.main, &record.arbitrage})
+        if (file->state == OutcomeState::Current)
+            file->journalLeft = PathExists(std::string(file->fileName) + "-journal");
+}
+
 // The run itself, phase by phase: look at both files, plan, restore point,
 // main ladder, arbitrage ladder, the record of what each file became. The
 // objects in `held` keep the files locked until the caller closes them,
@@ -323,17 +332,18 @@ RunRecord UpgradePhases(CreateVelmoDBFn factory, bool hasStartVersion, int start
         Refused(record, Say(Msg::NotDoneNoRestorePoint));
         return record;
     }
-    if (CreateMissingArbitrageFile(looks, held, record)) {
+    const bool laddersRun = CreateMissingArbitrageFile(looks, held, record);
+    if (laddersRun) {
         if (!hasStartVersion) PrintVersionLine(looks.mainRecord);
         RunMainPhase(startVersion, run, pause, record);
         RunArbitragePhase(factory, held, run, record);
-        // Refused at the arbitrage file with nothing changed: its one line
-        // said it.
-        if (!record.refused) ReportTheRun(record);
     }
     // Every run under a restore point records in it what it left, while the
     // files are still held.
     FinishRestorePoint(restorePoint, run, ExitCodeOf(record) == kExitOk);
+    // Refused at the arbitrage file with nothing changed: its one line said
+    // it. The summary is the last the run says while it holds the files.
+    if (laddersRun && !record.refused) ReportTheRun(record);
     return record;
 }
 
@@ -344,8 +354,9 @@ int RunUpgrade(CreateVelmoDBFn factory, bool hasStartVersion, int startVersion, 
     HeldObjects held;
     RunRecord record =
         UpgradePhases(factory, hasStartVersion, startVersion, pause, withRestorePoint, held);
-    PrintErrorLine(VerdictLine(record));
     held.CloseAll();
+    NoteJournalsLeft(record);
+    PrintErrorLine(VerdictLine(record));
     return ExitCodeOf(record);
 }
 

@@ -691,7 +691,7 @@ TEST(FailingDisk, OneFailedReadWriteOrSyncNeverEndsInADifferentDone) {
     // the check before writing (the engine gives no error and rolls the
     // journal back when it next reads the file), sync 770 is the sync of the
     // arbitrage file's journal as the library closes it after the last
-    // stamp.
+    // stamp: the journal stays behind, and the run says so instead of done.
     const Case cases[] = {
         {"DISK_FAULT_READ=40", "read 40 ", "damaged or unreadable"},
         {"DISK_FAULT_READ=200", "read 200 ", "disk"},
@@ -700,7 +700,9 @@ TEST(FailingDisk, OneFailedReadWriteOrSyncNeverEndsInADifferentDone) {
         {"DISK_FAULT_WRITE=2800", "write 2800 ", "disk"},
         {"DISK_FAULT_SYNC=3", "sync 3 ", "disk"},
         {"DISK_FAULT_SYNC=400", "sync 400 ", "disk"},
-        {"DISK_FAULT_SYNC=770", "sync 770 ", "disk"},
+        {"DISK_FAULT_SYNC=770", "sync 770 ",
+         "the disk failed as NewArbitrage.dat was closed: its journal NewArbitrage.dat-journal is "
+         "left beside it"},
     };
     const size_t count = std::size(cases);
     std::vector<std::unique_ptr<ScratchDir>> dirs = SampleCopies(count);

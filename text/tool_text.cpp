@@ -158,6 +158,9 @@ const ToolText kTexts[] = {
     {Msg::NotDoneCombinationsUnreadable,
      "{1} waits at step {2}: the combinations in {3} could not be read; run again",
      "{1} 停在第 {2} 步：{3} 中的组合无法读取；请重新运行"},
+    {Msg::NotDoneJournalLeft,
+     "the disk failed as {1} was closed: its journal {1}-journal is left beside it; run again",
+     "关闭 {1} 时磁盘出错：其日志 {1}-journal 留在旁边；请重新运行"},
     {Msg::NotDoneArbitrageLeftAt, "{1} is left at version {2}; run again",
      "{1} 停留在版本 {2}；请重新运行"},
 

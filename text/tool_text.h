@@ -128,6 +128,7 @@ enum class Msg {
     NotDoneArbitrageDidNotOpen,
     NotDoneArbitrageNotRun,
     NotDoneCombinationsUnreadable,
+    NotDoneJournalLeft,
     NotDoneArbitrageLeftAt,
     // arguments
     UnexpectedAfter,
