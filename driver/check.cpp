@@ -100,38 +100,63 @@ std::string FileLine(const FileLook& look, int targetVersion, const std::string&
 
 }  // namespace
 
-int RunCheck(CreateVelmoDBFn factory) {
-    long long combinationRows = 0;
-    FileLook main = Look(factory, kMainDatabaseFile, kMainDefaultVersion,
-                         [&combinationRows](LadderDatabase& database, FileLook& look) {
-                             MainVersionRecord record = ReadMainVersionRecord(database);
-                             look.hasVersion = record.hasRow;
-                             look.version = record.version;
-                             combinationRows = CombinationRowsOf(database.handle);
-                         });
-    LookForData(main.database, main);
-    FileLook arbitrage =
-        Look(factory, kArbitrageDatabaseFile, 0, [](LadderDatabase& database, FileLook& look) {
-            ArbitrageVersionRecord record = ReadArbitrageVersionRecord(database);
-            look.hasVersion = record.hasRow;
-            look.version = record.version;
-        });
+namespace {
 
+// Both files as --check finds them: each looked at and let go again, with
+// what a run would do to them.
+struct CheckLook {
+    FileLook main;
+    FileLook arbitrage;
+    RunOutlook outlook;
+};
+
+CheckLook LookAndPlan(CreateVelmoDBFn factory) {
+    CheckLook look;
+    long long combinationRows = 0;
+    look.main = Look(factory, kMainDatabaseFile, kMainDefaultVersion,
+                     [&combinationRows](LadderDatabase& database, FileLook& file) {
+                         MainVersionRecord record = ReadMainVersionRecord(database);
+                         file.hasVersion = record.hasRow;
+                         file.version = record.version;
+                         combinationRows = CombinationRowsOf(database.handle);
+                     });
+    LookForData(look.main.database, look.main);
+    look.arbitrage =
+        Look(factory, kArbitrageDatabaseFile, 0, [](LadderDatabase& database, FileLook& file) {
+            ArbitrageVersionRecord record = ReadArbitrageVersionRecord(database);
+            file.hasVersion = record.hasRow;
+            file.version = record.version;
+        });
     // A look does not know whether the run will be given --no-restore-point:
     // it counts the restore point.
-    RunOutlook outlook = PlanRun(main, main.version, arbitrage, combinationRows, true);
-    CloseLook(main);
-    CloseLook(arbitrage);
-    // A plain run refuses an unfinished restore before it looks at a file.
-    const bool restoring = PathExists(kRestoreMarker);
-    const std::string folderRefusal = restoring ? Say(Msg::CheckRestoreInterrupted) : "";
-    const UpgradeWork& work = outlook.work;
-    const SpaceShortage& space = outlook.shortage;
+    look.outlook = PlanRun(look.main, look.main.version, look.arbitrage, combinationRows, true);
+    CloseLook(look.main);
+    CloseLook(look.arbitrage);
+    return look;
+}
+
+// The shortage as the file lines tell it: where, when it is not a database
+// file, and what to do when only the restore point does not fit.
+std::string ShortageWords(const SpaceShortage& space) {
     std::string shortage = space.text;
     if (!space.text.empty() && space.place != kMainDatabaseFile &&
         space.place != kArbitrageDatabaseFile)
         shortage = Say(Msg::ShortageIn, {shortage, space.place});
     if (space.restorePointOnly) shortage += Say(Msg::InParentheses, {space.advice});
+    return shortage;
+}
+
+}  // namespace
+
+int RunCheck(CreateVelmoDBFn factory) {
+    const CheckLook look = LookAndPlan(factory);
+    const FileLook& main = look.main;
+    const FileLook& arbitrage = look.arbitrage;
+    const UpgradeWork& work = look.outlook.work;
+    // A plain run refuses an unfinished restore before it looks at a file.
+    const bool restoring = PathExists(kRestoreMarker);
+    const std::string folderRefusal = restoring ? Say(Msg::CheckRestoreInterrupted) : "";
+    const std::string shortage = ShortageWords(look.outlook.shortage);
 
     // The copy of the combinations waits for a main database that a run
     // leaves current: one that is there and opens.
@@ -142,7 +167,7 @@ int RunCheck(CreateVelmoDBFn factory) {
                                          ArbitragePlan(work.arbitrageSteps, mainWillBeCurrent),
                                          work.arbitrageSteps, shortage, folderRefusal);
     // What a run would do with the restore point, asked as the run asks it.
-    RestorePointDecision restorePoint = DecideRestorePoint(outlook.plan);
+    RestorePointDecision restorePoint = DecideRestorePoint(look.outlook.plan);
     PrintToolText(mainLine + "\n" + arbitrageLine + "\n" + RestorePointLine(restorePoint) + "\n");
     // Which library a run here would go through: the terminal's own, or the
     // project's stand-in.

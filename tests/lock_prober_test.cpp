@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,29 +114,51 @@ std::string CodeOnly(const std::string& source) {
 std::vector<std::string> OpeningsIn(const std::string& source,
                                     const std::set<std::string>& allowed) {
     std::string code = CodeOnly(source);
-    static const std::regex kOpening(
-        "\\b(fopen|fopen_s|_wfopen|_wfopen_s|freopen|_wfreopen|open|openat|open64|creat|_open|"
-        "_wopen|_sopen|_sopen_s|_wsopen|_wsopen_s|CreateFile|CreateFileA|CreateFileW|CreateFile2|"
-        "OpenFile|ReOpenFile|opendir|_wopendir|fdopendir|dlopen|LoadLibrary|LoadLibraryA|"
-        "LoadLibraryW|LoadLibraryExA|LoadLibraryExW|mkstemp|tmpfile|remove|_wremove|rename|_"
-        "wrename|"
-        "unlink|DeleteFileA|DeleteFileW|MoveFileExA|MoveFileExW|ReplaceFileA|ReplaceFileW)\\s*\\(|"
-        "\\b(ifstream|ofstream|fstream|basic_filebuf|filebuf|wifstream|wofstream|wfstream)\\b|"
-        "std::filesystem|<filesystem>|\\bfs::");
+    static const std::set<std::string> kCalls = {
+        "fopen",          "fopen_s",     "_wfopen",      "_wfopen_s",    "freopen",
+        "_wfreopen",      "open",        "openat",       "open64",       "creat",
+        "_open",          "_wopen",      "_sopen",       "_sopen_s",     "_wsopen",
+        "_wsopen_s",      "CreateFile",  "CreateFileA",  "CreateFileW",  "CreateFile2",
+        "OpenFile",       "ReOpenFile",  "opendir",      "_wopendir",    "fdopendir",
+        "dlopen",         "LoadLibrary", "LoadLibraryA", "LoadLibraryW", "LoadLibraryExA",
+        "LoadLibraryExW", "mkstemp",     "tmpfile",      "remove",       "_wremove",
+        "rename",         "_wrename",    "unlink",       "DeleteFileA",  "DeleteFileW",
+        "MoveFileExA",    "MoveFileExW", "ReplaceFileA", "ReplaceFileW"};
+    static const std::set<std::string> kTypes = {"ifstream",      "ofstream", "fstream",
+                                                 "basic_filebuf", "filebuf",  "wifstream",
+                                                 "wofstream",     "wfstream"};
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::vector<std::string> found;
     std::size_t line = 1, lineStart = 0;
     for (std::size_t i = 0; i < code.size(); ++i) {
         if (code[i] != '\n') continue;
         std::string text = code.substr(lineStart, i - lineStart);
-        for (std::sregex_iterator match(text.begin(), text.end(), kOpening), end; match != end;
-             ++match) {
-            std::string name = (*match)[1].matched   ? (*match)[1].str()
-                               : (*match)[2].matched ? (*match)[2].str()
-                                                     : match->str();
+        std::vector<std::string> names;
+        for (const char* whole : {"std::filesystem", "<filesystem>", "fs::"}) {
+            std::size_t at = text.find(whole);
+            bool apart =
+                at != std::string::npos && (at == 0 || !isWord(text[at - 1]) || whole[0] == '<');
+            if (apart) names.push_back(whole);
+        }
+        for (std::size_t k = 0; k < text.size();) {
+            if (!isWord(text[k])) {
+                ++k;
+                continue;
+            }
+            std::size_t end = k;
+            while (end < text.size() && isWord(text[end])) ++end;
+            std::string word = text.substr(k, end - k);
+            std::size_t next = end;
+            while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+                ++next;
+            bool called = next < text.size() && text[next] == '(';
+            if ((called && kCalls.count(word)) || kTypes.count(word)) names.push_back(word);
+            k = end;
+        }
+        for (const std::string& name : names)
             if (!allowed.count(name))
                 found.push_back(std::to_string(line) + ": " +
                                 source.substr(lineStart, i - lineStart));
-        }
         ++line;
         lineStart = i + 1;
     }
