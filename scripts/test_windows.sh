@@ -99,7 +99,9 @@ fi
 scratch="$(mktemp -d)"
 cleanup() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  rm -rf "$scratch"
+  # A wine server of another user may still be leaving its prefix: once more
+  # after a moment, and never a failed run for a scratch folder alone.
+  rm -rf "$scratch" 2>/dev/null || { sleep 2; rm -rf "$scratch" || true; }
 }
 trap cleanup EXIT
 cat >"$scratch/probe.cpp" <<'EOF'
@@ -558,6 +560,12 @@ ro_check_rc=0
 (cd "$ro_dir/terminal" && "${as_user[@]}" env WINEPREFIX="$ro_prefix" wine ../dbupgrade.exe --check \
   >"$scratch/ro-check.out" 2>/dev/null) || ro_check_rc=$?
 chmod 755 "$ro_dir/terminal"
+# That user's wine server outlives the runs; it is stopped and waited for, so
+# that its prefix can be removed at the end.
+if [ "${#as_user[@]}" -gt 0 ]; then
+  "${as_user[@]}" env WINEPREFIX="$ro_prefix" wineserver -k >/dev/null 2>&1 || true
+  "${as_user[@]}" env WINEPREFIX="$ro_prefix" wineserver -w >/dev/null 2>&1 || true
+fi
 ro_after=$(cat "$ro_dir/terminal/velmodb.dat" "$ro_dir/terminal/NewArbitrage.dat" | md5sum)
 if [ "$ro_run_rc" = 3 ] && [ "$ro_check_rc" = 3 ] && [ "$ro_before" = "$ro_after" ] &&
   grep -q "velmodb.dat: the file is read-only" "$scratch/ro-run.err" &&

@@ -807,25 +807,34 @@ TEST(RestorePoint, TheNextUpgradeAfterTheTerminalWroteTakesANewOne) {
     EXPECT_TRUE(FilesUnder(again.path()) == before);
 }
 
-// A restore point that an earlier release made for an upgrade it did not
-// finish, with copies of the original pair.
-void AddUnfinishedPointOfAnotherRelease(const std::string& dir, int mainVersion) {
+// A restore point that an earlier release made, of copies with the bytes
+// `copyOf` gives each file; the copies go into `files`.
+template <typename CopyOf>
+RestorePoint EarlierReleasePoint(CopyOf copyOf, FolderFiles& files) {
     RestorePoint point;
     point.made = "2020-01-01T00:00:00+08:00";
     point.tool = "dbupgrade 0.9.0";
     point.mainTarget = 150;
     point.arbitrageTarget = 30;
-    FolderFiles files;
     for (const char* name : {kMain, kArb}) {
         RestoreFile file;
         file.name = name;
-        file.version = name == std::string(kMain) ? mainVersion : 0;
-        const std::string& bytes = ThePair().original.at(name);
+        std::string bytes = copyOf(name);
         files[std::string("dbupgrade-restore/") + name] = bytes;
         file.copy.size = static_cast<long long>(bytes.size());
         file.copy.sha256 = DigestOfText(bytes, 0);
         point.files.push_back(file);
     }
+    return point;
+}
+
+// A restore point that an earlier release made for an upgrade it did not
+// finish, with copies of the original pair.
+void AddUnfinishedPointOfAnotherRelease(const std::string& dir, int mainVersion) {
+    FolderFiles files;
+    RestorePoint point =
+        EarlierReleasePoint([](const char* name) { return ThePair().original.at(name); }, files);
+    point.files[0].version = mainVersion;
     files[kManifest] = ManifestText(point);
     fs::remove_all(dir + "/dbupgrade-restore");
     WriteFiles(dir, files);
@@ -950,22 +959,12 @@ std::vector<FolderFiles> CutFolders(const Recorded& recorded, std::size_t first,
 // An earlier release's restore point of a finished upgrade, with copies of
 // other bytes than the files now in the folder.
 void AddEarlierRestorePoint(const std::string& dir) {
-    RestorePoint point;
-    point.made = "2020-01-01T00:00:00+08:00";
-    point.tool = "dbupgrade 0.9.0";
-    point.mainTarget = 150;
-    point.arbitrageTarget = 30;
     FolderFiles files;
-    for (const char* name : {kMain, kArb}) {
-        RestoreFile file;
-        file.name = name;
-        std::string bytes = ReadFile(ThePair().upgradedDir + "/" + name);
-        files[std::string("dbupgrade-restore/") + name] = bytes;
-        file.copy.size = static_cast<long long>(bytes.size());
-        file.copy.sha256 = DigestOfText(bytes, 0);
-        file.leftVersion = name == std::string(kMain) ? 150 : 30;
+    RestorePoint point = EarlierReleasePoint(
+        [](const char* name) { return ReadFile(ThePair().upgradedDir + "/" + name); }, files);
+    for (RestoreFile& file : point.files) {
+        file.leftVersion = file.name == kMain ? 150 : 30;
         file.left = file.copy;
-        point.files.push_back(file);
     }
     point.record = RestoreRecord::Finished;
     files[kManifest] = ManifestText(point);
