@@ -41,25 +41,41 @@ DatabaseFile::DatabaseFile(const std::string& path) {
 
 DatabaseFile::~DatabaseFile() { sqlite3_close(db_); }
 
-std::vector<std::string> DatabaseFile::Rows(const std::string& sql, bool* ok) const {
+namespace {
+
+// The first column of each row that `sql` gives on `db`. What went wrong
+// goes into `error` ("" when nothing did); `prepared` tells whether the
+// statement got as far as running.
+std::vector<std::string> FirstColumn(sqlite3* db, const std::string& sql, bool& prepared,
+                                     std::string& error) {
     std::vector<std::string> rows;
-    if (ok) *ok = false;
-    if (!db_) return rows;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        if (!ok) ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
-        return rows;
+    prepared = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    if (prepared) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
     }
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
-        rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-    if (rc != SQLITE_DONE)
-        ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.substr(0, 300);
-    else if (ok)
-        *ok = true;
+    if (!prepared || rc != SQLITE_DONE)
+        error = std::string(sqlite3_errmsg(db)) + " in: " + sql.substr(0, 300);
     sqlite3_finalize(statement);
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> DatabaseFile::Rows(const std::string& sql, bool* ok) const {
+    if (ok) *ok = false;
+    if (!db_) return {};
+    bool prepared = false;
+    std::string error;
+    std::vector<std::string> rows = FirstColumn(db_, sql, prepared, error);
+    // A caller that asks whether it worked expects a statement the file may
+    // not take; one that fails to run is a failure all the same.
+    if (!error.empty() && (prepared || !ok)) ADD_FAILURE() << error;
+    if (error.empty() && ok) *ok = true;
     return rows;
 }
 
@@ -83,32 +99,17 @@ public:
     bool opened() const { return db_ != nullptr; }
 
     std::vector<std::string> Rows(const std::string& sql, bool* ok = nullptr) {
-        std::vector<std::string> rows;
         if (ok) *ok = false;
-        if (!db_) return rows;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            Note(sql);
-            return rows;
-        }
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-        if (rc != SQLITE_DONE)
-            Note(sql);
-        else if (ok)
-            *ok = true;
-        sqlite3_finalize(statement);
+        if (!db_) return {};
+        bool prepared = false;
+        std::string error;
+        std::vector<std::string> rows = FirstColumn(db_, sql, prepared, error);
+        if (!error.empty()) problem_ += error + "\n";
+        if (error.empty() && ok) *ok = true;
         return rows;
     }
 
 private:
-    void Note(const std::string& sql) {
-        problem_ += std::string(sqlite3_errmsg(db_)) + " in: " + sql.substr(0, 300) + "\n";
-    }
-
     sqlite3* db_ = nullptr;
     std::string& problem_;
 };
